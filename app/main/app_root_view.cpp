@@ -1,0 +1,23 @@
+#include "main/app_root_view.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+extern void qml_register_types_Marvu();
+
+namespace marvu {
+
+QUrl appRootViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Marvu/main/Main.qml"));
+}
+
+void registerAppQmlTypes()
+{
+    static const bool registered = [] {
+        qml_register_types_Marvu();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace marvu

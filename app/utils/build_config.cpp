@@ -1,0 +1,96 @@
+#include "utils/build_config.h"
+
+#include <QProcessEnvironment>
+
+#include <optional>
+
+namespace marvu {
+namespace {
+
+std::optional<BuildConfig> &overridden()
+{
+    static std::optional<BuildConfig> config;
+    return config;
+}
+
+const BuildConfig &environmentConfig()
+{
+    static const BuildConfig config = BuildConfig::fromEnvironment();
+    return config;
+}
+
+QStringList splitList(const QString &text)
+{
+    QStringList items;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        items.append(item.trimmed());
+    return items;
+}
+
+}  // namespace
+
+BuildConfig BuildConfig::builtIn()
+{
+    BuildConfig config;
+#ifdef _WIN32
+    config.platform = QStringLiteral("windows");
+    config.deviceAbi = QStringLiteral("windows-amd64");
+#else
+    config.platform = QStringLiteral("linux");
+    config.deviceAbi = QStringLiteral("linux-amd64");
+#endif
+    config.defaultBaseUrl = QStringLiteral("https://api.marvu.example/api/v1");
+    config.builtInMirrorBases = {
+        QStringLiteral("https://api.marvu.example/api/v1"),
+        QStringLiteral("https://api2.marvu.example/api/v1"),
+        QStringLiteral("https://edge.marvu-cdn.example/api/v1"),
+        QStringLiteral("https://backup.marvu-net.example/api/v1"),
+    };
+    // Public halves of the operator's signing keys; the private halves never enter the repository.
+    config.trustedSigningKeys = {
+        {QStringLiteral("p1"), QStringLiteral("MCowBQYDK2VwAyEATqZ4qDDTI6fQVUE/htJ6MlXGV/dnN0u3FOUTI4x6t4A=")},
+        {QStringLiteral("s1"), QStringLiteral("MCowBQYDK2VwAyEAUR/t9X5XYa1qGbNwF6xl2Za6cDhWSwcOLF5l19d9bLA=")},
+    };
+    return config;
+}
+
+BuildConfig BuildConfig::fromEnvironment()
+{
+    BuildConfig config = builtIn();
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (const QString base = env.value(QStringLiteral("MARVU_API_BASE")); !base.isEmpty()) {
+        config.defaultBaseUrl = base;
+        config.builtInMirrorBases = {base};
+    }
+    if (const QString mirrors = env.value(QStringLiteral("MARVU_MIRROR_BASES")); !mirrors.isEmpty())
+        config.builtInMirrorBases = splitList(mirrors);
+    if (const QString keys = env.value(QStringLiteral("MARVU_TRUSTED_KEYS")); !keys.isEmpty()) {
+        QList<TrustedSigningKey> trusted;
+        for (const QString &entry : splitList(keys)) {
+            const qsizetype separator = entry.indexOf(QLatin1Char('='));
+            if (separator > 0)
+                trusted.append({entry.left(separator), entry.mid(separator + 1)});
+        }
+        config.trustedSigningKeys = trusted;
+    }
+    return config;
+}
+
+const BuildConfig &BuildConfig::current()
+{
+    if (overridden())
+        return *overridden();
+    return environmentConfig();
+}
+
+void BuildConfig::override(const BuildConfig &config)
+{
+    overridden() = config;
+}
+
+void BuildConfig::reset()
+{
+    overridden().reset();
+}
+
+}  // namespace marvu

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace marvu {
+
+struct TrustedSigningKey {
+    QString keyId;
+    QString spki;  // base64 of the 44-byte Ed25519 SubjectPublicKeyInfo
+};
+
+// Wire constants and the backend settings of this build. The settings (base address, mirror bases,
+// trusted keys) can be replaced by tests through `override`, and by a demo run through the
+// environment variables read in `fromEnvironment`.
+struct BuildConfig {
+    int versionCode = 8;
+    QString versionName = QStringLiteral("1.0.7");
+    QString platform;
+    QString distributionChannel = QStringLiteral("direct");
+    QString deviceAbi;
+    QString defaultBaseUrl;
+    QStringList builtInMirrorBases;
+    QList<TrustedSigningKey> trustedSigningKeys;
+
+    static BuildConfig builtIn();
+
+    // builtIn() with MARVU_API_BASE, MARVU_MIRROR_BASES (comma separated) and MARVU_TRUSTED_KEYS
+    // ("p1=BASE64,s1=BASE64") applied where set.
+    static BuildConfig fromEnvironment();
+
+    static const BuildConfig &current();
+    static void override(const BuildConfig &config);
+    static void reset();
+};
+
+}  // namespace marvu

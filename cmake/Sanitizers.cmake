@@ -1,0 +1,12 @@
+set(MARVU_SANITIZER "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+set_property(CACHE MARVU_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(MARVU_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(MARVU_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT MARVU_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "Unknown MARVU_SANITIZER '${MARVU_SANITIZER}'")
+endif()
