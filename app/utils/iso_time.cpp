@@ -1,0 +1,293 @@
+#include "utils/iso_time.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace marvu {
+namespace {
+
+using std::chrono::microseconds;
+
+constexpr qint64 microsPerSecond = 1'000'000;
+constexpr qint64 secondsPerDay = 86'400;
+constexpr qint64 microsPerDay = secondsPerDay * microsPerSecond;
+// The range every ISO time of the backend can hold: 100,000,000 days either side of the epoch.
+constexpr qint64 maxDaysFromEpoch = 100'000'000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm, on 64-bit years).
+qint64 daysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146'097 + dayOfEra - 719'468;
+}
+
+IsoTime::Fields civilFromMicros(qint64 micros)
+{
+    qint64 days = micros / microsPerDay;
+    qint64 rest = micros % microsPerDay;
+    if (rest < 0) {
+        rest += microsPerDay;
+        --days;
+    }
+    days += 719'468;
+    const qint64 era = (days >= 0 ? days : days - 146'096) / 146'097;
+    const qint64 dayOfEra = days - era * 146'097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthIndex = (5 * dayOfYear + 2) / 153;
+
+    IsoTime::Fields fields;
+    fields.day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    fields.month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    fields.year = yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0);
+    const qint64 seconds = rest / microsPerSecond;
+    fields.hour = int(seconds / 3600);
+    fields.minute = int(seconds / 60 % 60);
+    fields.second = int(seconds % 60);
+    fields.microsecond = int(rest % microsPerSecond);
+    return fields;
+}
+
+// The fields read as if they were UTC.
+qint64 microsAsUtc(const IsoTime::Fields &fields)
+{
+    const qint64 days = daysFromCivil(fields.year, fields.month, fields.day);
+    const qint64 seconds = days * secondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
+    return seconds * microsPerSecond + fields.microsecond;
+}
+
+// The system zone's offset at a wall-clock reading: looked up once at the reading taken as UTC, then
+// again at the instant that first offset gives, which settles readings near a transition.
+qint64 localOffsetMicros(qint64 wallMicros)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const auto offsetAt = [&zone](qint64 micros) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(micros / 1000, QTimeZone::utc());
+        return qint64(zone.offsetFromUtc(at)) * microsPerSecond;
+    };
+    return offsetAt(wallMicros - offsetAt(wallMicros));
+}
+
+bool isLeapYear(qint64 year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(qint64 year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool inSupportedRange(qint64 micros)
+{
+    return micros >= -maxDaysFromEpoch * microsPerDay && micros <= maxDaysFromEpoch * microsPerDay;
+}
+
+// Reads the text left to right; every read either consumes what it asked for or fails.
+class IsoScanner {
+public:
+    explicit IsoScanner(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+    bool peek(char c) const { return !atEnd() && m_text[m_pos] == QLatin1Char(c); }
+
+    bool take(char c)
+    {
+        if (!peek(c))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    std::optional<qint64> digits(qsizetype count)
+    {
+        if (m_text.size() - m_pos < count)
+            return std::nullopt;
+        qint64 value = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QChar c = m_text[m_pos + i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        m_pos += count;
+        return value;
+    }
+
+    qsizetype digitRun() const
+    {
+        qsizetype end = m_pos;
+        while (end < m_text.size() && m_text[end] >= QLatin1Char('0') && m_text[end] <= QLatin1Char('9'))
+            ++end;
+        return end - m_pos;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+std::optional<qint64> readYear(IsoScanner &scanner)
+{
+    const bool negative = scanner.take('-');
+    if (!negative)
+        scanner.take('+');
+    const qsizetype length = scanner.digitRun();
+    if (length != 4 && length != 6)
+        return std::nullopt;
+    const std::optional<qint64> year = scanner.digits(length);
+    if (!year)
+        return std::nullopt;
+    return negative ? -*year : *year;
+}
+
+// Microseconds of a fraction; digits past the sixth are read and dropped.
+std::optional<int> readFraction(IsoScanner &scanner)
+{
+    const qsizetype length = scanner.digitRun();
+    if (length == 0)
+        return std::nullopt;
+    int micros = 0;
+    for (qsizetype i = 0; i < 6; ++i)
+        micros = micros * 10 + (i < length ? int(*scanner.digits(1)) : 0);
+    if (length > 6)
+        scanner.digits(length - 6);
+    return micros;
+}
+
+// Offset east of UTC in seconds.
+std::optional<qint64> readOffset(IsoScanner &scanner)
+{
+    const qint64 sign = scanner.take('-') ? -1 : (scanner.take('+') ? 1 : 0);
+    if (sign == 0)
+        return std::nullopt;
+    const std::optional<qint64> hours = scanner.digits(2);
+    if (!hours || *hours > 23)
+        return std::nullopt;
+    qint64 minutes = 0;
+    if (scanner.take(':')) {
+        const std::optional<qint64> read = scanner.digits(2);
+        if (!read || *read > 59)
+            return std::nullopt;
+        minutes = *read;
+    }
+    return sign * (*hours * 3600 + minutes * 60);
+}
+
+QString padded(qint64 value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+QString formatYear(qint64 year)
+{
+    if (year >= -9999 && year <= 9999)
+        return year < 0 ? QLatin1Char('-') + padded(-year, 4) : padded(year, 4);
+    return (year < 0 ? QLatin1Char('-') : QLatin1Char('+')) + padded(year < 0 ? -year : year, 6);
+}
+
+}  // namespace
+
+IsoTime::IsoTime(SysMicros instant, bool utc, const Fields &fields)
+    : m_instant(instant), m_utc(utc), m_fields(fields)
+{
+}
+
+IsoTime IsoTime::utc(SysMicros instant)
+{
+    return IsoTime(instant, true, civilFromMicros(instant.time_since_epoch().count()));
+}
+
+IsoTime IsoTime::now()
+{
+    return utc(Clock::current().now());
+}
+
+IsoTime IsoTime::local(const Fields &fields)
+{
+    const qint64 wall = microsAsUtc(fields);
+    return IsoTime(SysMicros(microseconds(wall - localOffsetMicros(wall))), false, fields);
+}
+
+std::optional<IsoTime> IsoTime::parse(QStringView text)
+{
+    IsoScanner scanner(text);
+    Fields fields;
+    const std::optional<qint64> year = readYear(scanner);
+    if (!year || !scanner.take('-'))
+        return std::nullopt;
+    fields.year = *year;
+    const std::optional<qint64> month = scanner.digits(2);
+    if (!month || *month < 1 || *month > 12 || !scanner.take('-'))
+        return std::nullopt;
+    fields.month = int(*month);
+    const std::optional<qint64> day = scanner.digits(2);
+    if (!day || *day < 1 || *day > daysInMonth(fields.year, fields.month))
+        return std::nullopt;
+    fields.day = int(*day);
+
+    std::optional<qint64> offsetSeconds;
+    if (scanner.take('T') || scanner.take(' ')) {
+        const std::optional<qint64> hour = scanner.digits(2);
+        if (!hour || *hour > 23)
+            return std::nullopt;
+        fields.hour = int(*hour);
+        if (scanner.take(':')) {
+            const std::optional<qint64> minute = scanner.digits(2);
+            if (!minute || *minute > 59)
+                return std::nullopt;
+            fields.minute = int(*minute);
+            if (scanner.take(':')) {
+                const std::optional<qint64> second = scanner.digits(2);
+                if (!second || *second > 59)
+                    return std::nullopt;
+                fields.second = int(*second);
+                if (scanner.take('.')) {
+                    const std::optional<int> micros = readFraction(scanner);
+                    if (!micros)
+                        return std::nullopt;
+                    fields.microsecond = *micros;
+                }
+            }
+        }
+        if (scanner.take('Z') || scanner.take('z')) {
+            offsetSeconds = 0;
+        } else if (scanner.peek('+') || scanner.peek('-')) {
+            offsetSeconds = readOffset(scanner);
+            if (!offsetSeconds)
+                return std::nullopt;
+        }
+    }
+    if (!scanner.atEnd())
+        return std::nullopt;
+
+    const qint64 wall = microsAsUtc(fields);
+    if (!inSupportedRange(wall))
+        return std::nullopt;
+    if (!offsetSeconds)
+        return local(fields);
+    const qint64 instant = wall - *offsetSeconds * microsPerSecond;
+    if (!inSupportedRange(instant))
+        return std::nullopt;
+    return utc(SysMicros(microseconds(instant)));
+}
+
+QString IsoTime::toIsoString() const
+{
+    const Fields &f = m_fields;
+    QString text = formatYear(f.year) + QLatin1Char('-') + padded(f.month, 2) + QLatin1Char('-')
+        + padded(f.day, 2) + QLatin1Char('T') + padded(f.hour, 2) + QLatin1Char(':') + padded(f.minute, 2)
+        + QLatin1Char(':') + padded(f.second, 2) + QLatin1Char('.') + padded(f.microsecond / 1000, 3);
+    if (f.microsecond % 1000 != 0)
+        text += padded(f.microsecond % 1000, 3);
+    if (m_utc)
+        text += QLatin1Char('Z');
+    return text;
+}
+
+}  // namespace marvu
