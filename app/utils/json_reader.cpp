@@ -117,6 +117,8 @@ std::optional<qint64> JsonReader::optionalWholeNumber(const char *key) const
     const Json *value = find(key);
     if (!value)
         return std::nullopt;
+    if (!value->is_number())
+        fail(key, "a number", value);
     if (!value->is_number_float())
         return toInt(key, *value);
     const double number = std::trunc(value->get<double>());
