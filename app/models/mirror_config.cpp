@@ -49,7 +49,11 @@ Json MirrorConfig::toCanonicalMap() const
     Json mirrorList = Json::array();
     for (const QString &mirror : mirrors)
         mirrorList.push_back(jsonString(mirror));
-    return Json{{"version", version}, {"issuedAt", jsonString(issuedAt.toIsoString())}, {"mirrors", mirrorList}};
+    return Json{
+        {"version", version},
+        {"issuedAt", jsonString(issuedAt.toIsoString())},
+        {"mirrors", std::move(mirrorList)},
+    };
 }
 
 QByteArray MirrorConfig::canonicalMessage() const

@@ -56,9 +56,29 @@ size_t sequenceLength(const std::string &text, size_t i)
     return length;
 }
 
+// The escape of an ASCII byte that has a short one, else nullptr.
+const char *shortEscape(unsigned char byte)
+{
+    switch (byte) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: return nullptr;
+    }
+}
+
+// Bytes written as themselves are copied in runs; only escapes are written one by one.
 void writeString(QByteArray &out, const std::string &text)
 {
     out += '"';
+    size_t copiedUpTo = 0;
+    const auto copyUpTo = [&](size_t end) {
+        out.append(text.data() + copiedUpTo, qsizetype(end - copiedUpTo));
+    };
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
@@ -66,29 +86,26 @@ void writeString(QByteArray &out, const std::string &text)
             const auto second = static_cast<unsigned char>(text[i + 1]);
             if (byte == 0xED && second >= 0xA0) {
                 const auto third = static_cast<unsigned char>(text[i + 2]);
+                copyUpTo(i);
                 appendUnicodeEscape(out, 0xD000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu));
-            } else {
-                out.append(text.data() + i, qsizetype(length));
+                copiedUpTo = i + length;
             }
             i += length;
             continue;
         }
-        switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (byte < 0x20)
-                appendUnicodeEscape(out, byte);
-            else
-                out += char(byte);
+        const char *escape = shortEscape(byte);
+        if (!escape && byte >= 0x20) {
+            ++i;
+            continue;
         }
-        ++i;
+        copyUpTo(i);
+        if (escape)
+            out += escape;
+        else
+            appendUnicodeEscape(out, byte);
+        copiedUpTo = ++i;
     }
+    copyUpTo(text.size());
     out += '"';
 }
 

@@ -179,16 +179,24 @@ std::optional<qint64> readOffset(IsoScanner &scanner)
     return sign * (*hours * 3600 + minutes * 60);
 }
 
-QString padded(qint64 value, int width)
+// Writes `value` (not negative) as exactly `width` digits.
+char *writeDigits(char *out, qint64 value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
 }
 
-QString formatYear(qint64 year)
+char *writeYear(char *out, qint64 year)
 {
-    if (year >= -9999 && year <= 9999)
-        return year < 0 ? QLatin1Char('-') + padded(-year, 4) : padded(year, 4);
-    return (year < 0 ? QLatin1Char('-') : QLatin1Char('+')) + padded(year < 0 ? -year : year, 6);
+    const bool fourDigits = year >= -9999 && year <= 9999;
+    if (year < 0)
+        *out++ = '-';
+    else if (!fourDigits)
+        *out++ = '+';
+    return writeDigits(out, year < 0 ? -year : year, fourDigits ? 4 : 6);
 }
 
 }  // namespace
@@ -280,14 +288,23 @@ std::optional<IsoTime> IsoTime::parse(QStringView text)
 QString IsoTime::toIsoString() const
 {
     const Fields &f = m_fields;
-    QString text = formatYear(f.year) + QLatin1Char('-') + padded(f.month, 2) + QLatin1Char('-')
-        + padded(f.day, 2) + QLatin1Char('T') + padded(f.hour, 2) + QLatin1Char(':') + padded(f.minute, 2)
-        + QLatin1Char(':') + padded(f.second, 2) + QLatin1Char('.') + padded(f.microsecond / 1000, 3);
+    char text[40];
+    char *out = writeYear(text, f.year);
+    const auto separated = [&out](char separator, qint64 value, int width) {
+        *out++ = separator;
+        out = writeDigits(out, value, width);
+    };
+    separated('-', f.month, 2);
+    separated('-', f.day, 2);
+    separated('T', f.hour, 2);
+    separated(':', f.minute, 2);
+    separated(':', f.second, 2);
+    separated('.', f.microsecond / 1000, 3);
     if (f.microsecond % 1000 != 0)
-        text += padded(f.microsecond % 1000, 3);
+        out = writeDigits(out, f.microsecond % 1000, 3);
     if (m_utc)
-        text += QLatin1Char('Z');
-    return text;
+        *out++ = 'Z';
+    return QString::fromLatin1(text, out - text);
 }
 
 }  // namespace marvu
