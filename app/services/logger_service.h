@@ -42,7 +42,7 @@ public:
 
     // The stored lines, oldest first, joined by "\n".
     QString snapshot() const;
-    // app_prev.log as it was at init; none before init or when there is no such file.
+    // The contents of app_prev.log; none before init or when there is no such file.
     std::optional<QString> readPreviousSessionLog() const;
 
 private:

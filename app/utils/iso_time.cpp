@@ -160,19 +160,57 @@ std::optional<int> readFraction(IsoScanner &scanner)
     return micros;
 }
 
-// Offset east of UTC in seconds.
+std::optional<int> readTwoDigits(IsoScanner &scanner, int min, int max)
+{
+    const std::optional<qint64> value = scanner.digits(2);
+    if (!value || *value < min || *value > max)
+        return std::nullopt;
+    return int(*value);
+}
+
+// "HH[:MM[:SS[.fraction]]]" into `fields`.
+bool readTimeOfDay(IsoScanner &scanner, IsoTime::Fields &fields)
+{
+    const std::optional<int> hour = readTwoDigits(scanner, 0, 23);
+    if (!hour)
+        return false;
+    fields.hour = *hour;
+    if (!scanner.take(':'))
+        return true;
+    const std::optional<int> minute = readTwoDigits(scanner, 0, 59);
+    if (!minute)
+        return false;
+    fields.minute = *minute;
+    if (!scanner.take(':'))
+        return true;
+    const std::optional<int> second = readTwoDigits(scanner, 0, 59);
+    if (!second)
+        return false;
+    fields.second = *second;
+    if (!scanner.take('.'))
+        return true;
+    const std::optional<int> micros = readFraction(scanner);
+    if (!micros)
+        return false;
+    fields.microsecond = *micros;
+    return true;
+}
+
+// "+HH[:MM]" or "-HH[:MM]": the offset east of UTC in seconds.
 std::optional<qint64> readOffset(IsoScanner &scanner)
 {
-    const qint64 sign = scanner.take('-') ? -1 : (scanner.take('+') ? 1 : 0);
-    if (sign == 0)
+    qint64 sign = 1;
+    if (scanner.take('-'))
+        sign = -1;
+    else if (!scanner.take('+'))
         return std::nullopt;
-    const std::optional<qint64> hours = scanner.digits(2);
-    if (!hours || *hours > 23)
+    const std::optional<int> hours = readTwoDigits(scanner, 0, 23);
+    if (!hours)
         return std::nullopt;
-    qint64 minutes = 0;
+    int minutes = 0;
     if (scanner.take(':')) {
-        const std::optional<qint64> read = scanner.digits(2);
-        if (!read || *read > 59)
+        const std::optional<int> read = readTwoDigits(scanner, 0, 59);
+        if (!read)
             return std::nullopt;
         minutes = *read;
     }
@@ -230,39 +268,19 @@ std::optional<IsoTime> IsoTime::parse(QStringView text)
     if (!year || !scanner.take('-'))
         return std::nullopt;
     fields.year = *year;
-    const std::optional<qint64> month = scanner.digits(2);
-    if (!month || *month < 1 || *month > 12 || !scanner.take('-'))
+    const std::optional<int> month = readTwoDigits(scanner, 1, 12);
+    if (!month || !scanner.take('-'))
         return std::nullopt;
-    fields.month = int(*month);
-    const std::optional<qint64> day = scanner.digits(2);
-    if (!day || *day < 1 || *day > daysInMonth(fields.year, fields.month))
+    fields.month = *month;
+    const std::optional<int> day = readTwoDigits(scanner, 1, daysInMonth(fields.year, fields.month));
+    if (!day)
         return std::nullopt;
-    fields.day = int(*day);
+    fields.day = *day;
 
     std::optional<qint64> offsetSeconds;
     if (scanner.take('T') || scanner.take(' ')) {
-        const std::optional<qint64> hour = scanner.digits(2);
-        if (!hour || *hour > 23)
+        if (!readTimeOfDay(scanner, fields))
             return std::nullopt;
-        fields.hour = int(*hour);
-        if (scanner.take(':')) {
-            const std::optional<qint64> minute = scanner.digits(2);
-            if (!minute || *minute > 59)
-                return std::nullopt;
-            fields.minute = int(*minute);
-            if (scanner.take(':')) {
-                const std::optional<qint64> second = scanner.digits(2);
-                if (!second || *second > 59)
-                    return std::nullopt;
-                fields.second = int(*second);
-                if (scanner.take('.')) {
-                    const std::optional<int> micros = readFraction(scanner);
-                    if (!micros)
-                        return std::nullopt;
-                    fields.microsecond = *micros;
-                }
-            }
-        }
         if (scanner.take('Z') || scanner.take('z')) {
             offsetSeconds = 0;
         } else if (scanner.peek('+') || scanner.peek('-')) {
