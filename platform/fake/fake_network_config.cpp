@@ -33,7 +33,7 @@ int FakeNetworkConfig::addLink(const std::string &name, bool isTun)
 {
     std::lock_guard lock(m_mutex);
     const int index = ++m_nextIndex;
-    m_links[name] = Link{index, isTun};
+    m_links[name] = Link{index, isTun, !isTun};
     return index;
 }
 
@@ -94,9 +94,13 @@ int FakeNetworkConfig::scriptedError(Operation operation)
     return error;
 }
 
-bool FakeNetworkConfig::hasLink(int interfaceIndex) const
+const FakeNetworkConfig::Link *FakeNetworkConfig::findLink(int interfaceIndex) const
 {
-    return std::any_of(m_links.begin(), m_links.end(), [&](const auto &link) { return link.second.index == interfaceIndex; });
+    for (const auto &link : m_links) {
+        if (link.second.index == interfaceIndex)
+            return &link.second;
+    }
+    return nullptr;
 }
 
 void FakeNetworkConfig::forgetLink(int interfaceIndex)
@@ -117,8 +121,8 @@ std::optional<int> FakeNetworkConfig::linkIndex(const std::string &name)
 bool FakeNetworkConfig::isLinkUp(int interfaceIndex)
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_links.begin(), m_links.end(),
-                       [&](const auto &link) { return link.second.index == interfaceIndex && link.second.up; });
+    const Link *link = findLink(interfaceIndex);
+    return link && link->up;
 }
 
 NetStatus FakeNetworkConfig::setLinkUp(int interfaceIndex)
@@ -144,7 +148,7 @@ NetStatus FakeNetworkConfig::addAddress(int interfaceIndex, const IpAddress &add
     record(call);
     if (const int error = scriptedError(Operation::AddAddress))
         return failure(error, call);
-    if (!hasLink(interfaceIndex))
+    if (!findLink(interfaceIndex))
         return failure(ENODEV, call);
     const Address entry{interfaceIndex, address, prefixLength};
     if (std::find(m_addresses.begin(), m_addresses.end(), entry) != m_addresses.end())
@@ -183,8 +187,11 @@ NetStatus FakeNetworkConfig::addRoute(const RouteRow &row)
     record(call);
     if (const int error = scriptedError(Operation::AddRoute))
         return failure(error, call);
-    if (!hasLink(row.interfaceIndex))
+    const Link *link = findLink(row.interfaceIndex);
+    if (!link)
         return failure(ENODEV, call);
+    if (!link->up)
+        return failure(ENETDOWN, call);
     if (std::any_of(m_routes.begin(), m_routes.end(), [&](const RouteRow &existing) { return sameRouteSlot(existing, row); }))
         return failure(EEXIST, call);
     m_routes.push_back(row);

@@ -9,7 +9,7 @@
 namespace marvu {
 
 // An in-memory network: links, addresses and a main routing table that answer as the kernel does
-// (EEXIST, ENODEV, ESRCH). Every change is recorded in the journal as "net: ..."; reads are not.
+// (EEXIST, ENODEV, ENETDOWN, ESRCH). Every change is recorded in the journal as "net: ..."; reads are not.
 class FakeNetworkConfig final : public NetworkConfig {
 public:
     enum class Operation { SetLinkUp, AddAddress, DeleteAddress, ListRoutes, AddRoute, DeleteRoute, RemoveStaleTunLink };
@@ -23,8 +23,9 @@ public:
 
     explicit FakeNetworkConfig(FakeJournal *journal = nullptr);
 
-    // Test setup; not recorded.
-    int addLink(const std::string &name, bool isTun = false);  // returns the new index
+    // Test setup; not recorded. Returns the new index. A physical link comes up at once; a TUN device
+    // starts down, as tun2socks leaves it, and routes on it need setLinkUp first.
+    int addLink(const std::string &name, bool isTun = false);
     void removeLink(const std::string &name);
     void seedRoute(const RouteRow &row);
     // The next calls of the operation answer these errno values in turn; 0 lets a call proceed.
@@ -54,7 +55,7 @@ private:
     void record(const std::string &call);
     // The scripted errno for this call, or 0.
     int scriptedError(Operation operation);
-    bool hasLink(int interfaceIndex) const;
+    const Link *findLink(int interfaceIndex) const;
     void forgetLink(int interfaceIndex);
 
     FakeJournal *m_journal;

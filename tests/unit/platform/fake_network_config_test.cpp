@@ -22,6 +22,8 @@ TEST(FakeNetworkConfigTest, AnswersAsTheKernelDoesAndFollowsItsScript)
     const RouteRow lowerHalf = tunDefaultRoutes(IpFamily::V4, tun, 5).front();
 
     EXPECT_EQ(network.addRoute(tunDefaultRoutes(IpFamily::V4, 99, 5).front()).kind(), NetErrorKind::NotReady);
+    EXPECT_EQ(network.addRoute(lowerHalf).errorNumber(), ENETDOWN);
+    ASSERT_TRUE(network.setLinkUp(tun).ok());
     network.failNext(FakeNetworkConfig::Operation::AddRoute, {ENODEV, 0});
     EXPECT_EQ(network.addRoute(lowerHalf).kind(), NetErrorKind::NotReady);
     EXPECT_TRUE(network.addRoute(lowerHalf).ok());
@@ -34,8 +36,9 @@ TEST(FakeNetworkConfigTest, AnswersAsTheKernelDoesAndFollowsItsScript)
     EXPECT_EQ(network.linkIndex("marvu"), std::nullopt);
     const std::string route = "Route " + lowerHalf.toString();
     const std::string missing = "Route " + tunDefaultRoutes(IpFamily::V4, 99, 5).front().toString();
-    EXPECT_THAT(journal.entries(), ElementsAre("net: add" + missing, "net: add" + route, "net: add" + route,
-                                               "net: add" + route, "guard: enable marvu", "net: delete" + route,
+    EXPECT_THAT(journal.entries(), ElementsAre("net: add" + missing, "net: add" + route,
+                                               "net: setLinkUp " + std::to_string(tun), "net: add" + route,
+                                               "net: add" + route, "net: add" + route, "guard: enable marvu", "net: delete" + route,
                                                "net: delete" + route, "net: removeStaleTunLink marvu"));
 }
 

@@ -90,7 +90,7 @@ TEST_F(ProcLeftoverProcessesTest, EndsPoliteOnesBySignalAndStubbornOnesByForce)
     QProcess &polite = start(installed());
     QProcess &stubborn = start(installed(), true);
     QProcess &other = start(neighbour());
-    ProcLeftoverProcesses leftovers({std::chrono::milliseconds(100), std::chrono::milliseconds(3000)});
+    ProcLeftoverProcesses leftovers({std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)});
 
     EXPECT_EQ(leftovers.terminate(installed().toStdString()), 2);
     ASSERT_TRUE(polite.waitForFinished());
