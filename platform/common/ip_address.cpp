@@ -40,11 +40,6 @@ IpAddress IpAddress::fromBytes(IpFamily family, const std::uint8_t *bytes)
     return IpAddress(family, copy);
 }
 
-bool IpAddress::isAny() const
-{
-    return std::all_of(m_bytes.begin(), m_bytes.end(), [](std::uint8_t b) { return b == 0; });
-}
-
 std::string IpAddress::toString() const
 {
     char text[INET6_ADDRSTRLEN] = {};

@@ -43,7 +43,6 @@ class NetlinkAttributes {
 public:
     NetlinkAttributes(const rtattr *first, int length, int maxType);
 
-    bool has(int type) const { return find(type) != nullptr; }
     const void *data(int type) const;
     int size(int type) const;
     std::uint32_t u32(int type, std::uint32_t fallback = 0) const;

@@ -23,7 +23,6 @@ public:
     IpFamily family() const { return m_family; }
     int size() const { return m_family == IpFamily::V4 ? 4 : 16; }
     const std::uint8_t *data() const { return m_bytes.data(); }
-    bool isAny() const;
     std::string toString() const;
 
     friend bool operator==(const IpAddress &, const IpAddress &) = default;

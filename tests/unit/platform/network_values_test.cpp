@@ -29,7 +29,6 @@ TEST(IpAddressTest, ReadsOnlyPlainAddressesAndWritesThemBack)
     }
     EXPECT_EQ(IpAddress::parse("2001:db8::1", IpFamily::V4), std::nullopt);
     EXPECT_EQ(IpAddress::parse("::")->family(), IpFamily::V6);
-    EXPECT_TRUE(IpAddress::any(IpFamily::V4).isAny());
 }
 
 TEST(NetStatusTest, ClassifiesTheErrorsCallersReactTo)
