@@ -21,11 +21,12 @@ const std::array<Redaction, 4> &redactions()
         Redaction{QRegularExpression(
                       QStringLiteral("[a-fA-F0-9]{8}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{12}")),
                   QStringLiteral("***")},
-        Redaction{QRegularExpression(QStringLiteral("(%1|%2|%3|%4)=[^%5&\"]+")
+        // "key: value" is covered as well as "key=value": log texts use both forms.
+        Redaction{QRegularExpression(QStringLiteral("(%1|%2|%3|%4)(=|:[%5]*)[^%5&\"]+")
                                          .arg(asciiCaseless(u"password"), asciiCaseless(u"pass"),
                                               asciiCaseless(u"secret"), asciiCaseless(u"token"),
                                               ecmaWhiteSpaceMembers())),
-                  QStringLiteral(R"(\1=***)")},
+                  QStringLiteral(R"(\1\2***)")},
     };
     return list;
 }

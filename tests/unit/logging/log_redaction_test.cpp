@@ -32,9 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Patterns, LogRedaction, testing::Values(
             QStringLiteral("token=***\u00a0next\u3000")},
     Rewrite{"CaseFoldingIsAsciiOnly", QStringLiteral("\u017Fecret=x to\u212Aen=y"),
             QStringLiteral("\u017Fecret=x to\u212Aen=y")},
-    // Only key=value pairs are recognised: a JSON member and the colon form keep their values.
+    Rewrite{"ColonForm", "secret: hunter2 Token:abc pass:\tx", "secret: *** Token:*** pass:\t***"},
+    // A quoted JSON member is not a key=value pair and keeps its value.
     Rewrite{"JsonPasswordMemberKept", R"({"password":"x"})", R"({"password":"x"})"},
-    Rewrite{"ColonFormKept", "secret: hunter2", "secret: hunter2"},
     Rewrite{"PlainTextUnchanged", "connected to de-1 in 120 ms", "connected to de-1 in 120 ms"}),
     [](const testing::TestParamInfo<Rewrite> &info) { return std::string(info.param.name); });
 

@@ -92,6 +92,7 @@ TEST_F(LoggerServiceTest, SecretsReachNeitherMemoryNorFile)
         "hunter2",
         "s3cr3t-value",
         "refresh-value",
+        "colon-secret",
     };
     LoggerService logger;
     start(logger);
@@ -100,6 +101,7 @@ TEST_F(LoggerServiceTest, SecretsReachNeitherMemoryNorFile)
     logger.i(QStringLiteral("session"), "session " + secrets[2] + " started");
     logger.e(QStringLiteral("auth"), "login password=" + secrets[3], "secret=" + secrets[4],
              "at refresh(token=" + secrets[5] + ")");
+    logger.w(QStringLiteral("auth"), "secret: " + secrets[6]);
 
     ASSERT_TRUE(flushed(logger));
     const QString file = readFile(path("app.log"));
