@@ -3,12 +3,14 @@
 #include "state/notifier_provider.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
+#include "utils/completer.h"
 #include "utils/microtask.h"
 #include "utils/spawn_detached.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -61,6 +63,36 @@ private:
     bool m_storeAnswersAtOnce;
 };
 
+// Loads once in its build and stores the answer only while it is still the live notifier.
+class TicketNotifier : public marvu::Notifier<int> {
+public:
+    TicketNotifier(marvu::Completer<int> answer, QStringList &log) : m_answer(std::move(answer)), m_log(log) {}
+    ~TicketNotifier() override { m_log.append("notifier destroyed"); }
+
+protected:
+    int build() override
+    {
+        ref().onDispose([&log = m_log] { log.append("dispose hook"); });
+        marvu::spawnDetached(load(m_answer, m_log));
+        return -1;
+    }
+
+private:
+    QCoro::Task<> load(marvu::Completer<int> answer, QStringList &log)
+    {
+        const marvu::AliveToken alive = aliveToken();
+        const int value = co_await answer.future();
+        if (!alive) {
+            log.append("late answer dropped");
+            co_return;
+        }
+        setState(value);
+    }
+
+    marvu::Completer<int> m_answer;
+    QStringList &m_log;
+};
+
 }  // namespace
 
 TEST(NotifierProvider, EverySetStateReplacesTheStateAndIsAnnounced)
@@ -106,6 +138,21 @@ TEST(NotifierProvider, StateSetByWorkStartedInBuildFollowsTheBuildValue)
         EXPECT_EQ(container.read(loading), true);
         EXPECT_EQ(heard.last(), true);
     }
+}
+
+TEST(NotifierProvider, AutoDisposedNotifierDropsTheAnswerOfItsPendingWork)
+{
+    const marvu::Completer<int> answer;
+    QStringList log;
+    const NotifierProvider<TicketNotifier> ticket(
+        [&] { return std::make_unique<TicketNotifier>(answer, log); }, marvu::ProviderLifetime::autoDispose);
+    ProviderContainer container;
+    auto subscription = container.listen(ticket, [&](const auto &, const int &) { log.append("heard"); });
+    subscription.close();
+    flushMicrotasks();
+    answer.complete(7);
+    flushMicrotasks();
+    EXPECT_EQ(log, (QStringList{"dispose hook", "notifier destroyed", "late answer dropped"}));
 }
 
 TEST(NotifierProvider, OverrideSuppliesAFakeNotifier)
