@@ -59,7 +59,12 @@ FakeProcessRunner::FakeProcessRunner() : m_terminatedIds(std::make_shared<std::v
 
 void FakeProcessRunner::setProgram(const std::filesystem::path &program, FakeProgram behaviour)
 {
-    m_programs[program] = std::move(behaviour);
+    m_programs[program] = [behaviour](const ProcessSpec &) { return behaviour; };
+}
+
+void FakeProcessRunner::setProgramScript(const std::filesystem::path &program, FakeProgramScript script)
+{
+    m_programs[program] = std::move(script);
 }
 
 void FakeProcessRunner::addRunningProcess(int processId, const std::filesystem::path &executable, FakeProgram behaviour)
@@ -75,16 +80,16 @@ std::shared_ptr<FakeProcessRunner::ProcessState> FakeProcessRunner::launch(const
 {
     m_starts.push_back({spec, detached});
     const auto program = m_programs.find(spec.program);
-    const int error = program == m_programs.end() ? ENOENT : program->second.startError;
-    if (error != 0)
-        throw std::system_error(error, std::generic_category(), "posix_spawn " + spec.program.string());
-    if (program->second.onStart)
-        program->second.onStart(spec);
+    if (program == m_programs.end())
+        throw std::system_error(ENOENT, std::generic_category(), "posix_spawn " + spec.program.string());
+    FakeProgram behaviour = program->second(spec);
+    if (behaviour.startError != 0)
+        throw std::system_error(behaviour.startError, std::generic_category(), "posix_spawn " + spec.program.string());
 
     auto state = std::make_shared<ProcessState>();
     state->id = m_nextChildId++;
     state->executable = spec.program;
-    state->behaviour = program->second;
+    state->behaviour = std::move(behaviour);
     state->child = true;
     m_processes[state->id] = state;
     return state;

@@ -13,8 +13,10 @@ struct FakeProgram {
     int exitCode = 0;
     bool runsUntilTerminated = false;  // never ends by itself
     bool survivesTerminate = false;
-    std::function<void(const ProcessSpec &)> onStart;  // what the program leaves behind, e.g. files it writes
 };
+
+// Decides how one start of a program behaves; may leave files behind as the real program would.
+using FakeProgramScript = std::function<FakeProgram(const ProcessSpec &spec)>;
 
 // A ProcessRunner that starts nothing: programs behave as scripted and every start, wait and termination
 // is recorded. Programs that were not scripted fail to start with ENOENT.
@@ -38,6 +40,7 @@ public:
     FakeProcessRunner();
 
     void setProgram(const std::filesystem::path &program, FakeProgram behaviour);
+    void setProgramScript(const std::filesystem::path &program, FakeProgramScript script);
     // A process that exists before the code under test looks for it (not a child of the runner).
     void addRunningProcess(int processId, const std::filesystem::path &executable, FakeProgram behaviour = {});
 
@@ -54,7 +57,7 @@ public:
 private:
     std::shared_ptr<ProcessState> launch(const ProcessSpec &spec, bool detached);
 
-    std::map<std::filesystem::path, FakeProgram> m_programs;
+    std::map<std::filesystem::path, FakeProgramScript> m_programs;
     std::map<int, std::shared_ptr<ProcessState>> m_processes;
     std::shared_ptr<std::vector<int>> m_terminatedIds;
     std::vector<Start> m_starts;
