@@ -35,8 +35,10 @@ ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &des
 std::string DisplayCommandLine(const ProcessSpec &command)
 {
     std::string line = QuoteProgramPath(command.program.string());
-    for (const std::string &argument : command.arguments)
-        line += " " + QuoteArgument(argument);
+    for (const std::string &argument : command.arguments) {
+        line += ' ';
+        line += QuoteArgument(argument);
+    }
     return line;
 }
 
