@@ -39,7 +39,7 @@ UniqueFd openFolderForRemoval(int parentFd, const char *name)
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     UniqueFd folder(::openat(parentFd, name, flags));
     if (!folder.valid() && errno == EACCES) {
-        ::fchmodat(parentFd, name, S_IRWXU, 0);
+        ::fchmodat(parentFd, name, S_IRWXU, AT_SYMLINK_NOFOLLOW);
         folder = UniqueFd(::openat(parentFd, name, flags));
     }
     if (!folder.valid())

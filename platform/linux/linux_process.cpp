@@ -1,8 +1,9 @@
 #include "linux_process.h"
 
+#include "pidfd_calls.h"
+
 #include <poll.h>
 #include <signal.h>
-#include "pidfd_calls.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,12 +59,16 @@ bool PidfdSignalsExit(int pidfd, std::chrono::milliseconds limit)
 
 void ReapInBackground(UniqueFd pidfd)
 {
-    std::thread([fd = std::move(pidfd)] {
-        siginfo_t info{};
-        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd.get()), &info, WEXITED) != 0
-               && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([fd = std::move(pidfd)] {
+            siginfo_t info{};
+            while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd.get()), &info, WEXITED) != 0
+                   && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error &) {
+        // Without a thread the child stays a zombie until we exit; that is all it costs.
+    }
 }
 
 LinuxProcess::LinuxProcess(int processId, UniqueFd pidfd, Relation relation, bool leadsGroup)

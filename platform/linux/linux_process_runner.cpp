@@ -1,12 +1,12 @@
 #include "linux_process_runner.h"
 
 #include "linux_process.h"
+#include "pidfd_calls.h"
 #include "unique_fd.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include "pidfd_calls.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,58 +22,59 @@ namespace {
 
 enum class Session { Inherited, Own };
 
-class SpawnSettings {
-public:
-    SpawnSettings(const ProcessSpec &spec, Session session)
-    {
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawnattr_init(&m_attributes);
+void check(int result)
+{
+    if (result != 0)
+        throw std::system_error(result, std::generic_category(), "prepare posix_spawn");
+}
 
-        const std::string output = spec.outputFile.empty() ? std::string("/dev/null") : spec.outputFile.string();
-        check(posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-        check(posix_spawn_file_actions_addopen(&m_actions, STDOUT_FILENO, output.c_str(),
-                                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
-        check(posix_spawn_file_actions_adddup2(&m_actions, STDOUT_FILENO, STDERR_FILENO));
-        if (!spec.workingFolder.empty())
-            check(posix_spawn_file_actions_addchdir_np(&m_actions, spec.workingFolder.c_str()));
-        check(posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1));
-
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (session == Session::Own)
-            flags |= POSIX_SPAWN_SETSID;
-        else if (spec.ownProcessGroup)
-            flags |= POSIX_SPAWN_SETPGROUP;
-        check(posix_spawnattr_setflags(&m_attributes, flags));
-        check(posix_spawnattr_setpgroup(&m_attributes, 0));
-        sigset_t signals;
-        sigemptyset(&signals);
-        check(posix_spawnattr_setsigmask(&m_attributes, &signals));
-        sigfillset(&signals);
-        sigdelset(&signals, SIGKILL);
-        sigdelset(&signals, SIGSTOP);
-        check(posix_spawnattr_setsigdefault(&m_attributes, &signals));
-    }
-    ~SpawnSettings()
-    {
-        posix_spawnattr_destroy(&m_attributes);
-        posix_spawn_file_actions_destroy(&m_actions);
-    }
-    SpawnSettings(const SpawnSettings &) = delete;
-    SpawnSettings &operator=(const SpawnSettings &) = delete;
-
-    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
-    const posix_spawnattr_t *attributes() const { return &m_attributes; }
-
-private:
-    static void check(int result)
-    {
-        if (result != 0)
-            throw std::system_error(result, std::generic_category(), "prepare posix_spawn");
-    }
-
-    posix_spawn_file_actions_t m_actions;
-    posix_spawnattr_t m_attributes;
+struct FileActions {
+    FileActions() { posix_spawn_file_actions_init(&actions); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+    FileActions(const FileActions &) = delete;
+    FileActions &operator=(const FileActions &) = delete;
+    posix_spawn_file_actions_t actions;
 };
+
+struct Attributes {
+    Attributes() { posix_spawnattr_init(&attributes); }
+    ~Attributes() { posix_spawnattr_destroy(&attributes); }
+    Attributes(const Attributes &) = delete;
+    Attributes &operator=(const Attributes &) = delete;
+    posix_spawnattr_t attributes;
+};
+
+// Standard input from /dev/null, output and error to the output file (or /dev/null), nothing else open.
+void describeFiles(posix_spawn_file_actions_t &actions, const ProcessSpec &spec)
+{
+    const std::string output = spec.outputFile.empty() ? std::string("/dev/null") : spec.outputFile.string();
+    check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+    check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+    check(posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO));
+    if (!spec.workingFolder.empty())
+        check(posix_spawn_file_actions_addchdir_np(&actions, spec.workingFolder.c_str()));
+    check(posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1));
+}
+
+// Default signal handling and an empty mask, whatever the caller has; a session or group on request.
+void describeProcess(posix_spawnattr_t &attributes, const ProcessSpec &spec, Session session)
+{
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (session == Session::Own)
+        flags |= POSIX_SPAWN_SETSID;
+    else if (spec.ownProcessGroup)
+        flags |= POSIX_SPAWN_SETPGROUP;
+    check(posix_spawnattr_setflags(&attributes, flags));
+    check(posix_spawnattr_setpgroup(&attributes, 0));
+    sigset_t signals;
+    sigemptyset(&signals);
+    check(posix_spawnattr_setsigmask(&attributes, &signals));
+    sigfillset(&signals);
+    sigdelset(&signals, SIGKILL);
+    sigdelset(&signals, SIGSTOP);
+    check(posix_spawnattr_setsigdefault(&attributes, &signals));
+}
 
 struct Spawned {
     pid_t processId;
@@ -86,7 +87,10 @@ Spawned spawn(const ProcessSpec &spec, Session session)
         throw std::system_error(EINVAL, std::generic_category(),
                                 "start " + spec.program.string() + " (not an absolute path)");
 
-    const SpawnSettings settings(spec, session);
+    FileActions files;
+    describeFiles(files.actions, spec);
+    Attributes process;
+    describeProcess(process.attributes, spec, session);
     std::vector<std::string> argumentTexts{spec.program.string()};
     argumentTexts.insert(argumentTexts.end(), spec.arguments.begin(), spec.arguments.end());
     std::vector<char *> argv;
@@ -95,7 +99,7 @@ Spawned spawn(const ProcessSpec &spec, Session session)
     argv.push_back(nullptr);
 
     pid_t processId = 0;
-    const int result = ::posix_spawn(&processId, spec.program.c_str(), settings.actions(), settings.attributes(),
+    const int result = ::posix_spawn(&processId, spec.program.c_str(), &files.actions, &process.attributes,
                                      argv.data(), environ);
     if (result != 0)
         throw std::system_error(result, std::generic_category(), "posix_spawn " + spec.program.string());
