@@ -1,0 +1,37 @@
+#include "hidden_process.h"
+
+#include "tool_commands.h"
+#include "updater_log.h"
+
+#include <string>
+#include <system_error>
+
+namespace marvu {
+
+ProcessOutcome RunHiddenProcess(ProcessRunner &runner, const UpdaterLog &log, const ProcessSpec &command,
+                                std::chrono::milliseconds limit, std::chrono::milliseconds afterTerminate)
+{
+    log.WriteLogLine("exec: " + DisplayCommandLine(command));
+    std::unique_ptr<Process> process;
+    try {
+        process = runner.start(command);
+    } catch (const std::system_error &error) {
+        log.WriteLogLine("posix_spawn failed, err=" + std::to_string(static_cast<unsigned>(error.code().value())));
+        return {};
+    }
+
+    ProcessOutcome outcome;
+    outcome.started = true;
+    if (process->waitForExit(limit)) {
+        outcome.exitCode = static_cast<std::uint32_t>(process->exitCode().value_or(0));
+    } else {
+        log.WriteLogLine("timed out; terminating child");
+        process->terminate();
+        process->waitForExit(afterTerminate);
+        outcome.timedOut = true;
+    }
+    log.WriteLogLine("exit_code=" + std::to_string(outcome.exitCode) + (outcome.timedOut ? " (TIMEOUT)" : ""));
+    return outcome;
+}
+
+}  // namespace marvu

@@ -1,0 +1,56 @@
+#include "package_safety.h"
+
+namespace marvu {
+namespace {
+
+bool leavesFolder(std::string_view name)
+{
+    if (name.starts_with('/'))
+        return true;
+    while (!name.empty()) {
+        const std::size_t separator = name.find('/');
+        if (name.substr(0, separator) == "..")
+            return true;
+        if (separator == std::string_view::npos)
+            break;
+        name.remove_prefix(separator + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> FindUnsafeArchiveEntry(std::string_view listing)
+{
+    while (!listing.empty()) {
+        const std::size_t end = listing.find('\n');
+        const std::string_view name = listing.substr(0, end);
+        if (leavesFolder(name))
+            return std::string(name);
+        if (end == std::string_view::npos)
+            break;
+        listing.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FindNonPlainEntry(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        const std::filesystem::file_status status = entry->symlink_status(error);
+        if (error)
+            break;
+        if (std::filesystem::is_directory(status))
+            continue;
+        if (std::filesystem::is_regular_file(status) && entry->hard_link_count(error) == 1 && !error)
+            continue;
+        return entry->path().lexically_relative(folder).generic_string();
+    }
+    if (error)
+        return folder.generic_string();
+    return std::nullopt;
+}
+
+}  // namespace marvu
