@@ -55,6 +55,16 @@ public:
         append(reversed);
     }
 
+    void appendSigned(long long value)
+    {
+        if (value < 0) {
+            append("-");
+            appendDecimal(0ULL - static_cast<unsigned long long>(value));
+        } else {
+            appendDecimal(static_cast<unsigned long long>(value));
+        }
+    }
+
     void appendHex(std::uintptr_t value)
     {
         char digits[2 + 2 * sizeof(value) + 1];
@@ -165,7 +175,7 @@ void writeReport(int signal, const siginfo_t *info)
     report.append(" (");
     report.append(signalName(signal));
     report.append(")\ncode: ");
-    report.appendDecimal(static_cast<unsigned long long>(static_cast<unsigned>(info ? info->si_code : 0)));
+    report.appendSigned(info ? info->si_code : 0);
     report.append("\naddress: ");
     report.appendHex(reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr));
     report.append("\nthread: ");
