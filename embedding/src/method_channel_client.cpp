@@ -25,7 +25,8 @@ MethodChannelClient::Call::Call(const MethodChannelClient &client, QString metho
 
 MethodChannelClient::Call::~Call()
 {
-    m_state->waiter = {};
+    if (m_state)
+        m_state->waiter = {};
 }
 
 void MethodChannelClient::Call::await_suspend(std::coroutine_handle<> waiter)

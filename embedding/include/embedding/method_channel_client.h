@@ -37,6 +37,8 @@ class MethodChannelClient::Call {
 public:
     Call(const MethodChannelClient &client, QString method, ChannelValue arguments);
     ~Call();
+    Call(Call &&other) noexcept = default;
+    Call &operator=(Call &&) = delete;
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
 
