@@ -9,11 +9,7 @@
 
 namespace marvu {
 
-HostWindow::HostWindow(Options options) : m_options(std::move(options))
-{
-    if (m_options.vpnPlatform)
-        m_vpnChannel = std::make_unique<VpnPlatformChannel>(*m_options.vpnPlatform, m_options.executableDir);
-}
+HostWindow::HostWindow(Options options) : m_options(std::move(options)) {}
 
 HostWindow::~HostWindow()
 {
@@ -29,8 +25,10 @@ void HostWindow::create()
     view.setTitle(m_options.title);
     view.setGeometry(kX, kY, kWidth, kHeight);
 
-    if (m_vpnChannel)
+    if (m_options.vpnPlatform) {
+        m_vpnChannel = std::make_unique<VpnPlatformChannel>(*m_options.vpnPlatform, m_options.executableDir);
         m_vpnChannel->registerVpnChannels(m_engine->messenger());
+    }
     m_engine->run();
     view.show();
 }
@@ -51,14 +49,17 @@ void HostWindow::destroyWindow()
     if (!m_engine)
         return;
     teardownVpn();
+    // The channel lives on the engine's messenger, so it goes first.
+    m_vpnChannel.reset();
     m_engine.reset();
 }
 
 void HostWindow::teardownVpn()
 {
-    if (!m_vpnChannel)
+    if (!m_options.vpnPlatform)
         return;
-    m_vpnChannel->shutDownChannels();
+    if (m_vpnChannel)
+        m_vpnChannel->shutDownChannels();
     m_options.vpnPlatform->teardown();
 }
 

@@ -46,8 +46,8 @@ private:
     void teardownVpn();
 
     Options m_options;
-    std::unique_ptr<VpnPlatformChannel> m_vpnChannel;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<VpnPlatformChannel> m_vpnChannel;
 };
 
 }  // namespace marvu

@@ -21,7 +21,7 @@ public:
     virtual ~NativeVpnPlatform() = default;
 
     // Where the platform reports, from any thread, that the tunnel ended by itself while it was up.
-    // Set once, before any other call.
+    // The channel sets it when it is made, before its first call; the latest one counts.
     virtual void setTunnelEndedNotifier(std::function<void()> notify) = 0;
 
     // Finishes the ticket exactly once: at once with connected when the tunnel is already up or with busy

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ TEST_F(HostProcessTest, ModuleGetsTheArgumentsAndReachesTheChannel)
 {
     QProcessEnvironment env = environment(report("probe.txt"));
     env.insert("MARVU_FAKE_VPN", "1");
-    env.insert("MARVU_PROBE_CALLS", "getAbi,startVpn,getStatus,StartVpn");
+    env.insert("MARVU_PROBE_CALLS", "getAbi,startVpn,getNativeLibDir,StartVpn");
     env.insert("MARVU_PROBE_QUIT", "1");
     QProcess host;
     start(host, env, {"-reverse", "two words", "\"quoted\"", "\u4e2d"});
@@ -62,9 +63,10 @@ TEST_F(HostProcessTest, ModuleGetsTheArgumentsAndReachesTheChannel)
     const QStringList probe = lines(report("probe.txt"));
     EXPECT_EQ(probe.mid(0, 3), (QStringList{"arguments=-reverse|two words|\"quoted\"|\u4e2d", "title=MARVU",
                                             "geometry=10,10 1280x720"}));
-    for (const char *answer : {"getAbi=success(linux-amd64)", "startVpn=success(true)", "getStatus=success(disconnected)",
-                               "StartVpn=notImplemented"})
-        EXPECT_TRUE(probe.contains(answer)) << answer << "\n" << probe.join('\n').toStdString();
+    const QString hostDir = QFileInfo(MARVU_PROBE_HOST).absolutePath();
+    for (const QString &answer : {QString("getAbi=success(linux-amd64)"), QString("startVpn=success(true)"),
+                                  "getNativeLibDir=success(" + hostDir + ")", QString("StartVpn=notImplemented")})
+        EXPECT_TRUE(probe.contains(answer)) << answer.toStdString() << "\n" << probe.join('\n').toStdString();
 }
 
 TEST_F(HostProcessTest, ChineseInterfaceLanguageTitlesTheWindowKestavon)
