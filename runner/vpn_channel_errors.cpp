@@ -86,7 +86,7 @@ VpnChannelError VpnChannelError::forStartVpn(const StartVpnOutcome &outcome)
     case Kind::connected:
         break;
     }
-    Q_UNREACHABLE();
+    return {};
 }
 
 }  // namespace marvu

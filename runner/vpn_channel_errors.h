@@ -18,7 +18,7 @@ struct VpnChannelError {
     static VpnChannelError updaterArgumentsRequired();
     static VpnChannelError executableDirUnknown();
     static VpnChannelError updaterSpawnFailed();
-    // The error for a "startVpn" that ended without a tunnel; outcome is anything but connected.
+    // The error for a "startVpn" that ended without a tunnel; connected has none and gives an empty one.
     static VpnChannelError forStartVpn(const StartVpnOutcome &outcome);
 };
 

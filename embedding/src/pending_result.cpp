@@ -45,7 +45,8 @@ bool PendingResult::isPending() const
 void PendingResult::answer(MethodResponse response)
 {
     if (!m_delivery) {
-        qWarning() << "PendingResult: a second answer was dropped:" << response;
+        // The value stays out of the log: answers may carry anything.
+        qWarning("PendingResult: answered twice; the second answer was dropped");
         return;
     }
     std::exchange(m_delivery, {})(std::move(response));

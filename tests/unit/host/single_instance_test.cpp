@@ -1,5 +1,6 @@
 #include <platform/single_instance.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,22 @@ TEST_F(SingleInstanceTest, SameUserSameExecutableRaisesTheFirst)
     std::thread secondStart([&second] { second->raiseRunningInstance(); });
     EXPECT_TRUE(QTest::qWaitFor([&raises] { return raises == 1; }, 5000));
     secondStart.join();
+}
+
+TEST_F(SingleInstanceTest, RequestFromAnotherExecutableIsRefused)
+{
+    auto first = make();
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::first);
+    int raises = 0;
+    first->listenForRaiseRequests([&raises] { ++raises; });
+
+    QProcess requester;
+    requester.start(MARVU_RAISE_REQUESTER, {folder.path()});
+    ASSERT_TRUE(requester.waitForStarted(5000));
+    // It exits once this process has judged its request, so the loop must keep running meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&requester] { return requester.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(requester.exitCode(), 0);
+    EXPECT_EQ(raises, 0);
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketFromACrashedInstanceIsReplaced)
