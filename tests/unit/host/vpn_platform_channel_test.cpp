@@ -129,9 +129,13 @@ TEST_F(VpnChannelTest, StartVpnReadsOnlyATextVpsIp)
         ChannelMap{{"vpsIp", qint32(42)}},
     };
     for (const ChannelValue &arguments : shapes) {
-        EXPECT_TRUE(callAndSettle("startVpn", arguments).isEmpty()) << "answered before the connect ended";
+        QList<MethodResponse> responses;
+        client.invokeMethod("startVpn", arguments, [&responses](const MethodResponse &response) { responses.append(response); });
+        settle();
+        EXPECT_TRUE(responses.isEmpty()) << "answered before the connect ended";
         ASSERT_TRUE(platform.finishConnect(StartVpnOutcome::Kind::cancelled));
         settle();
+        EXPECT_EQ(responses.size(), 1);
     }
     EXPECT_EQ(platform.calls(), (QStringList{"startVpn 203.0.113.7", "startVpn ", "startVpn ", "startVpn "}));
 }
