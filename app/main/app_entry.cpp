@@ -1,10 +1,15 @@
 #include "main/app_root_view.h"
 
-#include <QQmlApplicationEngine>
+#include <embedding/app_start_context.h>
 
-// Entry point of the loadable module; the host's engine resolves it by name.
-extern "C" __attribute__((visibility("default"))) void marvu_app_start(QQmlApplicationEngine *engine)
+#include <type_traits>
+
+// Entry of the loadable module; the host's engine resolves it by name and calls it once on the main
+// thread, before the window is shown.
+extern "C" __attribute__((visibility("default"))) bool marvu_app_main(const marvu::AppStartContext &context)
 {
-    marvu::registerAppQmlTypes();
-    engine->load(marvu::appRootViewUrl());
+    return marvu::showAppRootView(context.view);
 }
+
+static_assert(std::is_same_v<decltype(&marvu_app_main), marvu::AppEntryPoint>,
+              "the entry must match what the engine resolves");

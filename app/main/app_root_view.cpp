@@ -1,5 +1,6 @@
 #include "main/app_root_view.h"
 
+#include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
 extern void qml_register_types_Marvu();
@@ -18,6 +19,18 @@ void registerAppQmlTypes()
         return true;
     }();
     (void)registered;
+}
+
+bool showAppRootView(QQuickView &view)
+{
+    registerAppQmlTypes();
+    view.setSource(appRootViewUrl());
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError &error : view.errors())
+            qWarning().noquote() << error.toString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace marvu

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+class QQuickView;
+
 namespace marvu {
 
 // The QML document the module shows as its root view.
@@ -9,5 +11,8 @@ QUrl appRootViewUrl();
 
 // Registers the module's QML types once; safe to call again.
 void registerAppQmlTypes();
+
+// Loads the root view into view; false when the document could not be loaded.
+bool showAppRootView(QQuickView &view);
 
 }  // namespace marvu

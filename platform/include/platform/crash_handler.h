@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace marvu {
+
+// Writes a crash report into a folder when the process dies of a fault, then lets the process die of
+// it. The report is named crash-YYYYMMDD-HHMMSS.dmp after the local time of the crash; a second crash
+// within the same second replaces it. On Linux the report is text: the signal, the fault address and
+// a backtrace. Install once, first thing in main.
+class CrashHandler {
+public:
+    // Creates the folder if needed; a folder that cannot be made only means no report is written.
+    static void install(const QString &crashFolder);
+};
+
+}  // namespace marvu

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/connect_ticket.h"
+#include "platform/uplink_route.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace marvu {
+
+enum class LaunchUpdaterOutcome { launched, executableDirUnknown, spawnFailed };
+
+// The native VPN platform behind the host's VPN channel: the tunnel session, the update bypass routes
+// and the updater launch. The channel checks the arguments and words the answers; it calls every
+// operation on the main thread.
+class NativeVpnPlatform {
+public:
+    virtual ~NativeVpnPlatform() = default;
+
+    // Where the platform reports, from any thread, that the tunnel ended by itself while it was up.
+    // The channel sets it when it is made, before its first call; the latest one counts.
+    virtual void setTunnelEndedNotifier(std::function<void()> notify) = 0;
+
+    // Finishes the ticket exactly once: at once with connected when the tunnel is already up or with busy
+    // when a connect is in flight; otherwise when the connect started here ends.
+    virtual void startVpn(const QString &vpsIp, ConnectTicket ticket) = 0;
+    // Returns at once; undoing the tunnel may go on in the background.
+    virtual void stopVpn() = 0;
+    virtual bool isRunning() const = 0;
+    // The physical IPv4 default route, never the tunnel's; none when there is no such route.
+    virtual std::optional<UplinkRoute> uplinkRoute() = 0;
+    // Returns how many bypass routes this call recorded for the mirrors' hosts.
+    virtual qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) = 0;
+    virtual void removeUpdateBypassRoutes() = 0;
+    // On launched the platform ends the host process shortly after.
+    virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;
+
+    // Undoes what a running or an abruptly ended earlier run left on the machine. The host calls it once
+    // at start-up and once when the window goes, each time after the channel stopped delivering.
+    virtual void teardown() = 0;
+};
+
+}  // namespace marvu

@@ -1,0 +1,146 @@
+#include "linux_single_instance.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace marvu {
+namespace {
+
+// How long a second start waits for the running instance to take its raise request.
+constexpr int kRaiseWaitMs = 2000;
+
+QString executablePathOf(const QString &process)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process));
+}
+
+// The peer of a raise request must be the same user running the same executable file.
+bool isSameUserSameExecutable(int socketFd)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof(peer))
+        return false;
+    if (peer.uid != geteuid())
+        return false;
+    const QString peerExecutable = executablePathOf(QString::number(peer.pid));
+    return !peerExecutable.isEmpty() && peerExecutable == executablePathOf(QStringLiteral("self"));
+}
+
+int openLockFile(const QByteArray &path)
+{
+    // O_NONBLOCK so that a FIFO planted under the name cannot hang the start.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = open(path.constData(), O_RDWR | O_CREAT | flags, 0644);
+    if (fd < 0 && errno == EACCES) {
+        // Another user's instance made the file; reading is enough to take part in the lock.
+        fd = open(path.constData(), O_RDONLY | flags);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat status{};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, const QString &lockFolder)
+{
+    return std::make_unique<LinuxSingleInstance>(name, lockFolder);
+}
+
+LinuxSingleInstance::LinuxSingleInstance(const QString &name, const QString &lockFolder)
+    : m_lockPath(lockFolder + QLatin1Char('/') + name + QStringLiteral(".lock")),
+      m_socketPath(lockFolder + QLatin1Char('/') + name + QStringLiteral(".sock"))
+{
+}
+
+LinuxSingleInstance::~LinuxSingleInstance()
+{
+    m_server.reset();
+    if (m_lockFd >= 0)
+        close(m_lockFd);
+}
+
+SingleInstance::Claim LinuxSingleInstance::claim()
+{
+    const int fd = openLockFile(QFile::encodeName(m_lockPath));
+    if (fd < 0) {
+        qWarning().noquote() << "single instance: cannot open" << m_lockPath << ":" << std::strerror(errno);
+        return Claim::unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_lockFd = fd;
+        return Claim::first;
+    }
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK)
+        return Claim::anotherRunning;
+    qWarning().noquote() << "single instance: cannot lock" << m_lockPath << ":" << std::strerror(error);
+    return Claim::unavailable;
+}
+
+void LinuxSingleInstance::raiseRunningInstance()
+{
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address{};
+    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0) {
+        // The running instance reads our credentials while we are connected, then closes.
+        pollfd waitForClose{fd, POLLIN, 0};
+        poll(&waitForClose, 1, kRaiseWaitMs);
+    }
+    close(fd);
+}
+
+void LinuxSingleInstance::listenForRaiseRequests(std::function<void()> onRaise)
+{
+    if (m_lockFd < 0)
+        return;
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the lock makes this the only instance, so a socket file left by a crashed one is stale.
+    QLocalServer::removeServer(m_socketPath);
+    if (!m_server->listen(m_socketPath)) {
+        qWarning().noquote() << "single instance: cannot listen on" << m_socketPath << ":" << m_server->errorString();
+        m_server.reset();
+        return;
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+                     [server = m_server.get(), onRaise = std::move(onRaise)] {
+                         while (QLocalSocket *peer = server->nextPendingConnection()) {
+                             const bool accepted = isSameUserSameExecutable(static_cast<int>(peer->socketDescriptor()));
+                             peer->abort();
+                             peer->deleteLater();
+                             if (accepted)
+                                 onRaise();
+                         }
+                     });
+}
+
+}  // namespace marvu

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace marvu {
+
+// Where the host keeps its files.
+class HostPaths {
+public:
+    // The user's local application-data folder (on Linux $XDG_DATA_HOME, else ~/.local/share).
+    static QString localAppDataDir();
+    // <local application data>/marvu/crashes
+    static QString crashFolder();
+    // Where the single-instance lock and socket live: machine-wide (/run/lock) unless
+    // MARVU_RUNTIME_DIR names another folder, as the tests do to keep their instances apart.
+    static QString lockFolder();
+    // The folder of the running executable, without a trailing separator. Needs the application object.
+    static QString executableDir();
+    // The application module: data/app.so beside the executable.
+    static QString appModulePath();
+};
+
+}  // namespace marvu

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace marvu {
+
+// Test builds only: when MARVU_TEST_CRASH is "segv" or "abort", the host dies of that fault once its
+// event loop runs, so that tests can check the crash report.
+void scheduleTestCrashIfRequested();
+
+}  // namespace marvu
