@@ -1,0 +1,37 @@
+#pragma once
+
+#include "services/http_client.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace marvu {
+
+struct HttpProxy {
+    QString host;
+    quint16 port = 0;
+};
+
+// HttpClient over QNetworkAccessManager. Without a proxy every request goes direct, whatever the
+// system or the environment configures; with one, every request goes through that HTTP proxy.
+// Cookies are neither kept nor sent. Cheap to make: one per call is fine.
+class QtHttpClient final : public HttpClient {
+public:
+    explicit QtHttpClient(std::optional<HttpProxy> proxy = std::nullopt);
+    ~QtHttpClient() override;
+    QtHttpClient(const QtHttpClient &) = delete;
+    QtHttpClient &operator=(const QtHttpClient &) = delete;
+
+    QCoro::Task<HttpResponse> send(HttpRequest request) override;
+
+private:
+    // Shared with the requests in flight, so that closing the client never pulls the manager
+    // from under a request that is still finishing.
+    std::shared_ptr<QNetworkAccessManager> m_manager;
+};
+
+}  // namespace marvu
