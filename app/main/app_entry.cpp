@@ -1,4 +1,5 @@
 #include "main/app_root_view.h"
+#include "services/logger_service.h"
 
 #include <embedding/app_start_context.h>
 
@@ -8,6 +9,7 @@
 // thread, before the window is shown.
 extern "C" __attribute__((visibility("default"))) bool marvu_app_main(const marvu::AppStartContext &context)
 {
+    marvu::LoggerService::instance().init();
     return marvu::showAppRootView(context.view);
 }
 
