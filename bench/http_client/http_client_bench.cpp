@@ -1,6 +1,6 @@
 #include "fixtures/fake_backend/fake_backend.h"
 #include "services/qt_http_client.h"
-#include "support/wait_for_task.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +27,7 @@ void freshClientPerRequest(benchmark::State &state)
     backend.route("GET", "/api/v1/ping", FakeReply::json(200, "{}"));
     for (auto _ : state) {
         QtHttpClient client;
-        benchmark::DoNotOptimize(test::waitForTask(client.send(pingRequest(origin))));
+        benchmark::DoNotOptimize(test::runTask(client.send(pingRequest(origin))));
     }
 }
 BENCHMARK(freshClientPerRequest)->Unit(benchmark::kMicrosecond);
@@ -39,7 +39,7 @@ void sharedClient(benchmark::State &state)
     backend.route("GET", "/api/v1/ping", FakeReply::json(200, "{}"));
     QtHttpClient client;
     for (auto _ : state)
-        benchmark::DoNotOptimize(test::waitForTask(client.send(pingRequest(origin))));
+        benchmark::DoNotOptimize(test::runTask(client.send(pingRequest(origin))));
 }
 BENCHMARK(sharedClient)->Unit(benchmark::kMicrosecond);
 

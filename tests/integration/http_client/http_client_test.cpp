@@ -2,7 +2,7 @@
 #include "fixtures/fake_backend/fake_backend.h"
 #include "services/http_error.h"
 #include "services/qt_http_client.h"
-#include "support/wait_for_task.h"
+#include "support/run_task.h"
 
 #include <QNetworkProxy>
 #include <QSignalSpy>
@@ -90,7 +90,7 @@ TEST_F(HttpClientTest, AnswersAreResponsesWhateverTheStatusAndTransportFailuresA
         m_backend.route("GET", path, row.reply);
         QtHttpClient client;
         try {
-            const HttpResponse response = test::waitForTask(client.send(get(at(path), row.timeout)));
+            const HttpResponse response = test::runTask(client.send(get(at(path), row.timeout)));
             EXPECT_EQ(describe(response.status), describe(row.expected));
             EXPECT_EQ(response.body, row.reply.body);
             EXPECT_EQ(response.header("content-type"), headerValue(row.reply.headers, "Content-Type"));
@@ -118,7 +118,7 @@ TEST(HttpClient, FailuresBeforeAnyAnswerAreClassified)
         SCOPED_TRACE(url.toString().toStdString());
         QtHttpClient client;
         try {
-            test::waitForTask(client.send(get(url)));
+            test::runTask(client.send(get(url)));
             ADD_FAILURE() << "answered";
         } catch (const HttpError &error) {
             EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(kind)) << error.what();
@@ -142,7 +142,7 @@ TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAsGiven)
         request.body = body;
 
         QtHttpClient client;
-        EXPECT_EQ(test::waitForTask(client.send(request)).status, 200);
+        EXPECT_EQ(test::runTask(client.send(request)).status, 200);
 
         ASSERT_EQ(m_backend.requests().size(), 1);
         const RecordedRequest &received = m_backend.requests().first();
@@ -159,8 +159,8 @@ TEST_F(HttpClientTest, KeepsNoCookies)
 {
     m_backend.route("GET", "/api/v1/a", FakeReply{FakeReply::Action::Respond, 200, {{"Set-Cookie", "sid=1; Path=/"}}, {}, {}});
     QtHttpClient client;
-    test::waitForTask(client.send(get(at(QStringLiteral("/api/v1/a")))));
-    test::waitForTask(client.send(get(at(QStringLiteral("/api/v1/a")))));
+    test::runTask(client.send(get(at(QStringLiteral("/api/v1/a")))));
+    test::runTask(client.send(get(at(QStringLiteral("/api/v1/a")))));
     ASSERT_EQ(m_backend.requests().size(), 2);
     EXPECT_TRUE(m_backend.requests().last().header("Cookie").isEmpty());
 }
@@ -180,7 +180,7 @@ TEST_F(HttpClientTest, MultipartArrivesIntact)
     }};
 
     QtHttpClient client;
-    EXPECT_EQ(test::waitForTask(client.send(request)).status, 201);
+    EXPECT_EQ(test::runTask(client.send(request)).status, 201);
 
     ASSERT_EQ(m_backend.requests().size(), 1);
     const QList<FormPart> parts = m_backend.requests().first().multipartParts();
@@ -205,7 +205,7 @@ TEST_F(HttpClientTest, ExplicitProxyCarriesTheRequestAndTheDefaultIgnoresTheAppl
     const QUrl target = unreachable.origin().resolved(QUrl(QStringLiteral("/api/v1/config/mirrors")));
 
     QtHttpClient proxied(HttpProxy{proxyOrigin.host(), static_cast<quint16>(proxyOrigin.port())});
-    const HttpResponse response = test::waitForTask(proxied.send(get(target)));
+    const HttpResponse response = test::runTask(proxied.send(get(target)));
     EXPECT_EQ(response.body, "via proxy");
     ASSERT_EQ(proxy.requests().size(), 1);
     EXPECT_EQ(proxy.requests().first().target, target.toEncoded());
@@ -215,7 +215,7 @@ TEST_F(HttpClientTest, ExplicitProxyCarriesTheRequestAndTheDefaultIgnoresTheAppl
         QNetworkProxy(QNetworkProxy::HttpProxy, proxyOrigin.host(), static_cast<quint16>(proxyOrigin.port())));
     m_backend.route("GET", "/api/v1/direct", FakeReply::text(200, "direct"));
     QtHttpClient direct;
-    const HttpResponse directResponse = test::waitForTask(direct.send(get(at(QStringLiteral("/api/v1/direct")))));
+    const HttpResponse directResponse = test::runTask(direct.send(get(at(QStringLiteral("/api/v1/direct")))));
     QNetworkProxy::setApplicationProxy(previous);
     EXPECT_EQ(directResponse.body, "direct");
     EXPECT_EQ(proxy.requests().size(), 1);
@@ -236,12 +236,12 @@ TEST_F(HttpClientTest, CancellingAbortsLaterAndNeverInsideCancel)
 
     request.cancellation->cancel();
     EXPECT_FALSE(finished) << "the caller's code must not run inside cancel()";
-    test::waitForTask(std::move(watching));
+    test::runTask(std::move(watching));
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(httpErrorKindName(*failure), httpErrorKindName(HttpErrorKind::Canceled));
 
     try {
-        test::waitForTask(client.send(request));
+        test::runTask(client.send(request));
         ADD_FAILURE() << "a cancelled request was sent";
     } catch (const HttpError &error) {
         EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(HttpErrorKind::Canceled));
@@ -255,7 +255,7 @@ TEST_F(HttpClientTest, CancelAfterTheAnswerChangesNothing)
     QtHttpClient client;
     HttpRequest request = get(at(QStringLiteral("/api/v1/fast")));
     request.cancellation = std::make_shared<HttpCancellation>();
-    const HttpResponse response = test::waitForTask(client.send(request));
+    const HttpResponse response = test::runTask(client.send(request));
     request.cancellation->cancel();
     EXPECT_EQ(response.status, 200);
 }
@@ -271,7 +271,7 @@ TEST_F(HttpClientTest, ClosingTheClientEndsRequestsInFlightAsCanceled)
     client.reset();
 
     try {
-        test::waitForTask(std::move(sending));
+        test::runTask(std::move(sending));
         ADD_FAILURE() << "answered";
     } catch (const HttpError &error) {
         EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(HttpErrorKind::Canceled));

@@ -2,7 +2,7 @@
 #include "services/encrypted_file_store.h"
 #include "services/secure_store_selector.h"
 #include "services/store_error.h"
-#include "support/wait_for_task.h"
+#include "support/run_task.h"
 #include "utils/debug_line.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@ namespace {
 
 std::optional<QString> readKey(SecureStore &store, const QString &key)
 {
-    return test::waitForTask(store.read(key));
+    return test::runTask(store.read(key));
 }
 
 QFileDevice::Permissions permissionsOf(const QString &path)
@@ -51,18 +51,18 @@ TEST_P(SecureStoreContract, WritesReadsOverwritesAndRemoves)
 {
     EXPECT_EQ(readKey(*m_store, QStringLiteral("access_token")), std::nullopt);
 
-    test::waitForTask(m_store->write(QStringLiteral("access_token"), QStringLiteral("first")));
-    test::waitForTask(m_store->write(QStringLiteral("user"), QStringLiteral("{\"name\":\"李雷\"}")));
-    test::waitForTask(m_store->write(QStringLiteral("access_token"), QStringLiteral("second")));
+    test::runTask(m_store->write(QStringLiteral("access_token"), QStringLiteral("first")));
+    test::runTask(m_store->write(QStringLiteral("user"), QStringLiteral("{\"name\":\"李雷\"}")));
+    test::runTask(m_store->write(QStringLiteral("access_token"), QStringLiteral("second")));
     EXPECT_EQ(readKey(*m_store, QStringLiteral("access_token")), QStringLiteral("second"));
     EXPECT_EQ(readKey(*m_store, QStringLiteral("user")), QStringLiteral("{\"name\":\"李雷\"}"));
 
-    test::waitForTask(m_store->remove(QStringLiteral("access_token")));
-    test::waitForTask(m_store->remove(QStringLiteral("never_written")));
+    test::runTask(m_store->remove(QStringLiteral("access_token")));
+    test::runTask(m_store->remove(QStringLiteral("never_written")));
     EXPECT_EQ(readKey(*m_store, QStringLiteral("access_token")), std::nullopt);
     EXPECT_EQ(readKey(*m_store, QStringLiteral("user")), QStringLiteral("{\"name\":\"李雷\"}"));
 
-    test::waitForTask(m_store->write(QStringLiteral("empty"), QString()));
+    test::runTask(m_store->write(QStringLiteral("empty"), QString()));
     EXPECT_EQ(readKey(*m_store, QStringLiteral("empty")), QString());
 }
 
@@ -81,7 +81,7 @@ public:
     QString m_valuesPath = m_folder + QStringLiteral("/secure-store.dat");
     EncryptedFileStore m_store{m_folder};
 
-    void write(const QString &key, const QString &value) { test::waitForTask(m_store.write(key, value)); }
+    void write(const QString &key, const QString &value) { test::runTask(m_store.write(key, value)); }
 
     QByteArray valuesBytes() const
     {
@@ -182,11 +182,11 @@ TEST(SecureStoreSelector, KeepsTheFileStoreThatAlreadyHoldsValues)
 {
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("secure"));
-    test::waitForTask(EncryptedFileStore(folder).write(QStringLiteral("access_token"), QStringLiteral("kept")));
+    test::runTask(EncryptedFileStore(folder).write(QStringLiteral("access_token"), QStringLiteral("kept")));
 
     QStringList lines;
     const ScopedDebugLineCapture capture([&](const QString &line) { lines.append(line); });
-    const std::unique_ptr<SecureStore> store = test::waitForTask(selectSecureStore(folder, 500ms));
+    const std::unique_ptr<SecureStore> store = test::runTask(selectSecureStore(folder, 500ms));
 
     ASSERT_NE(dynamic_cast<EncryptedFileStore *>(store.get()), nullptr);
     EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), QStringLiteral("kept"));
