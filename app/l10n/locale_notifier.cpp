@@ -1,0 +1,43 @@
+#include "l10n/locale_notifier.h"
+
+#include "services/preferences_store.h"
+
+#include <QLocale>
+
+namespace marvu {
+
+LocaleNotifier::LocaleNotifier(PreferencesStore &preferences, QString systemLanguageCode, QObject *parent)
+    : QObject(parent), m_preferences(preferences), m_systemLanguageCode(std::move(systemLanguageCode))
+{
+    QMetaObject::invokeMethod(this, &LocaleNotifier::init, Qt::QueuedConnection);
+}
+
+QString LocaleNotifier::systemLanguageCode()
+{
+    return QLocale::languageToCode(QLocale::system().language());
+}
+
+void LocaleNotifier::setLocale(const QString &languageCode)
+{
+    setState(languageCode);
+    m_preferences.setString(preferenceKey, languageCode);
+}
+
+void LocaleNotifier::init()
+{
+    if (const auto stored = m_preferences.getString(preferenceKey)) {
+        setState(*stored);
+        return;
+    }
+    setState(m_systemLanguageCode == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en"));
+}
+
+void LocaleNotifier::setState(const QString &languageCode)
+{
+    if (languageCode == m_state)
+        return;
+    m_state = languageCode;
+    emit stateChanged(languageCode);
+}
+
+}  // namespace marvu
