@@ -9,7 +9,9 @@ namespace marvu {
 LocaleNotifier::LocaleNotifier(PreferencesStore &preferences, QString systemLanguageCode, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_systemLanguageCode(std::move(systemLanguageCode))
 {
-    QMetaObject::invokeMethod(this, &LocaleNotifier::init, Qt::QueuedConnection);
+    // Read now, applied one turn later: the first frame is built in English.
+    const QString initial = initialLanguage();
+    QMetaObject::invokeMethod(this, [this, initial] { setState(initial); }, Qt::QueuedConnection);
 }
 
 QString LocaleNotifier::systemLanguageCode()
@@ -23,13 +25,11 @@ void LocaleNotifier::setLocale(const QString &languageCode)
     m_preferences.setString(preferenceKey, languageCode);
 }
 
-void LocaleNotifier::init()
+QString LocaleNotifier::initialLanguage() const
 {
-    if (const auto stored = m_preferences.getString(preferenceKey)) {
-        setState(*stored);
-        return;
-    }
-    setState(m_systemLanguageCode == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en"));
+    if (const auto stored = m_preferences.getString(preferenceKey))
+        return *stored;
+    return m_systemLanguageCode == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
 }
 
 void LocaleNotifier::setState(const QString &languageCode)

@@ -8,9 +8,9 @@ namespace marvu {
 class PreferencesStore;
 
 // The language in force as a language code, kept under "app_locale". The state starts as English so
-// the first frame never waits; one event-loop turn later it becomes the stored code (exactly as stored,
-// supported or not) or, with none stored, Chinese on a Chinese system and English otherwise. That
-// read wins even over a setLocale made in between.
+// the first frame never waits; one event-loop turn later it becomes the code stored at start (exactly as
+// stored, supported or not) or, with none stored, Chinese on a Chinese system and English otherwise.
+// That start-up value wins even over a setLocale made in between.
 class LocaleNotifier : public QObject {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ signals:
     void stateChanged(const QString &languageCode);
 
 private:
-    void init();
+    QString initialLanguage() const;
     void setState(const QString &languageCode);
 
     PreferencesStore &m_preferences;

@@ -7,18 +7,15 @@ namespace marvu {
 ThemeNotifier::ThemeNotifier(PreferencesStore &preferences, QObject *parent)
     : QObject(parent), m_preferences(preferences)
 {
-    QMetaObject::invokeMethod(this, &ThemeNotifier::load, Qt::QueuedConnection);
+    // Read now, applied one turn later: the first frame is built with System.
+    const ThemeMode stored = themeModeFromName(m_preferences.getString(preferenceKey).value_or(QString()));
+    QMetaObject::invokeMethod(this, [this, stored] { setState(stored); }, Qt::QueuedConnection);
 }
 
 void ThemeNotifier::setTheme(ThemeMode mode)
 {
     setState(mode);
     m_preferences.setString(preferenceKey, themeModeName(mode));
-}
-
-void ThemeNotifier::load()
-{
-    setState(themeModeFromName(m_preferences.getString(preferenceKey).value_or(QString())));
 }
 
 void ThemeNotifier::setState(ThemeMode mode)

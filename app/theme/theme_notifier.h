@@ -9,8 +9,8 @@ namespace marvu {
 class PreferencesStore;
 
 // The user's choice between following the system, light and dark, kept under "themeMode".
-// The state starts as System so the first frame never waits; the stored choice follows one event-loop
-// turn later and then wins, even over a setTheme made in between.
+// The state starts as System so the first frame never waits; the choice stored at start is applied one
+// event-loop turn later and then wins, even over a setTheme made in between.
 class ThemeNotifier : public QObject {
     Q_OBJECT
 
@@ -28,7 +28,6 @@ signals:
     void stateChanged(marvu::ThemeMode mode);
 
 private:
-    void load();
     void setState(ThemeMode mode);
 
     PreferencesStore &m_preferences;

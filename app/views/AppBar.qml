@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Marvu
 
 // The top bar of a page: surface background, a centred 17-point semi-bold title, flat until content
 // scrolls under it (`scrolledUnder` then draws a hairline).

@@ -1,4 +1,5 @@
 import QtQuick
+import Marvu
 
 // A flat card: surface colour, corners of radius 16, no elevation.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material.impl
+import Marvu
 
 // The brand call to action. `enabled: false` stands for a button without an action; while `loading`
 // only a spinner shows and taps are ignored. Without `inset` the button fills the width it is given.

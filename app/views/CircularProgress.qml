@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Marvu
 
 // An indeterminate progress ring with a chosen stroke (the Material busy indicator's is fixed).
 Item {
@@ -14,7 +15,6 @@ Item {
 
     Shape {
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeColor: root.color

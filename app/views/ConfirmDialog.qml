@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Marvu
 
 // A yes/no question; `finished(true)` on confirm, `finished(false)` on cancel.
 Popup {

@@ -1,4 +1,5 @@
 import QtQuick
+import Marvu
 
 // The flag of a country code, or the fallback text (the node's flag emoji) when no image ships.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Marvu
 
 // Opens the dialogs a QmlDialogPresenter asks for. A dialog is a Popup whose `finished(result)`
 // reports the choice; closing it any other way reports a dismissal.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Marvu
 
 // A filled text field: the theme's field fill, corners of radius 12, no border at rest and a 1.5-pixel
 // primary border with focus; hint in on-surface-variant, cursor in primary.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Marvu
 
 // Markdown text in the theme's body type; links open in the browser (https, http and mailto only),
 // images load from the network with a spinner while loading and a labelled box when they fail.

@@ -1,4 +1,5 @@
 import QtQuick
+import Marvu
 
 // One glyph of the Material Icons font, by its ligature name ("chevron_right").
 Text {

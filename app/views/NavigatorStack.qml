@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Marvu
 
 // The page stack that carries out a QmlNavigator's requests.
 StackView {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Marvu
 
 // A row of segments, one selected: primary background with on-primary text when selected,
 // transparent with on-surface-variant text otherwise, outlined in the palette's divider colour.

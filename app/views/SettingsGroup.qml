@@ -1,4 +1,5 @@
 import QtQuick
+import Marvu
 
 // A card of settings rows with dividers between them, shadowed in the light theme and outlined in
 // the dark one. Put SettingsTile items inside.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material.impl
+import Marvu
 
 // One row of a SettingsGroup. `tappable` makes the whole row react and, without a `trailing` view,
 // shows a chevron. An `accent` colour puts the icon on a tinted square.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Marvu
 
 // The floating short message of a QmlSnackbarHost, at the bottom of its parent.
 Rectangle {

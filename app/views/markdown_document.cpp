@@ -12,6 +12,15 @@ namespace {
 
 constexpr qreal paragraphLineHeightPercent = 150;
 
+// Qt 6.4's Markdown importer inserts an image only from its alternative text, so "![](url)" would
+// vanish. A zero-width space stands in for the empty text and is taken out again when read.
+const QChar altPlaceholder(0x200B);
+
+QString keepImagesWithoutAltText(QString markdown)
+{
+    return markdown.replace(QLatin1String("![]("), QStringLiteral("![") + altPlaceholder + QStringLiteral("]("));
+}
+
 void styleDocument(QTextDocument &document, const QColor &linkColor)
 {
     QTextCursor cursor(&document);
@@ -83,7 +92,7 @@ void MarkdownDocument::setLinkColor(const QColor &color)
 void MarkdownDocument::rebuild()
 {
     QTextDocument document;
-    document.setMarkdown(m_markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
+    document.setMarkdown(keepImagesWithoutAltText(m_markdown), QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
                                                                      | QTextDocument::MarkdownNoHTML));
     styleDocument(document, m_linkColor);
 
@@ -103,7 +112,8 @@ void MarkdownDocument::rebuild()
             blocks.append(QVariantMap{
                 {QStringLiteral("kind"), QStringLiteral("image")},
                 {QStringLiteral("source"), networkImageSource(image.name())},
-                {QStringLiteral("alt"), image.property(QTextFormat::ImageAltText).toString()}});
+                {QStringLiteral("alt"),
+                 image.property(QTextFormat::ImageAltText).toString().remove(altPlaceholder)}});
             textStart = fragment.position() + fragment.length();
         }
     }

@@ -2,19 +2,23 @@
 
 #include "views/dialog_presenter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace marvu {
 
 // DialogPresenter over QML: DialogHost.qml opens the announced dialog and reports its result back
-// through complete().
+// through complete(). The waiting task resumes on a later event-loop turn, never inside QML's handler.
 class QmlDialogPresenter : public QObject, public DialogPresenter {
     Q_OBJECT
     QML_ELEMENT
 
 public:
     using QObject::QObject;
+    ~QmlDialogPresenter() override;
 
     QCoro::Task<QVariant> present(DialogRequest request) override;
 
@@ -23,11 +27,12 @@ public:
 
 signals:
     void openRequested(int id, const QUrl &page, const QVariantMap &properties);
-    void completed(int id, const QVariant &result);
 
 private:
+    struct Pending;
+
     int m_nextId = 1;
-    QList<int> m_open;
+    QHash<int, std::shared_ptr<Pending>> m_pending;
 };
 
 }  // namespace marvu
