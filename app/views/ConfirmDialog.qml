@@ -15,6 +15,23 @@ Popup {
 
     signal finished(var result)
 
+    component DialogButton: Button {
+        id: button
+
+        property color labelColor: AppThemeX.colors.primary
+
+        flat: true
+        contentItem: Text {
+            text: button.text
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: button.labelColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(400, parent ? parent.width - 48 : 400)
@@ -24,6 +41,10 @@ Popup {
     background: Rectangle {
         radius: 16
         color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
     }
 
     contentItem: ColumnLayout {
@@ -52,16 +73,15 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
-                flat: true
+            DialogButton {
                 text: dialog.cancelLabel
+                labelColor: AppThemeX.colors.onSurfaceVariant
                 onClicked: dialog.finished(false)
             }
 
-            Button {
-                flat: true
+            DialogButton {
                 text: dialog.confirmLabel
-                palette.buttonText: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                labelColor: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
                 onClicked: dialog.finished(true)
             }
         }

@@ -108,13 +108,18 @@ void MarkdownDocument::rebuild()
             if (!fragment.charFormat().isImageFormat())
                 continue;
             const QTextImageFormat image = fragment.charFormat().toImageFormat();
-            flushText(fragment.position());
+            // An image that starts its paragraph ends the text before that paragraph's separator.
+            const bool startsBlock = fragment.position() == block.position();
+            flushText(startsBlock ? block.position() - 1 : fragment.position());
             blocks.append(QVariantMap{
                 {QStringLiteral("kind"), QStringLiteral("image")},
                 {QStringLiteral("source"), networkImageSource(image.name())},
                 {QStringLiteral("alt"),
                  image.property(QTextFormat::ImageAltText).toString().remove(altPlaceholder)}});
             textStart = fragment.position() + fragment.length();
+            const int blockEnd = block.position() + block.length() - 1;
+            if (textStart == blockEnd)
+                textStart = blockEnd + 1;
         }
     }
     flushText(document.characterCount() - 1);
