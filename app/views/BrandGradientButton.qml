@@ -32,6 +32,7 @@ Item {
     }
 
     Rectangle {
+        objectName: "disabledBackground"
         anchors.fill: parent
         visible: !root.active && !root.loading
         color: AppThemeX.colors.surfaceContainerHighest
@@ -48,6 +49,7 @@ Item {
     }
 
     RowLayout {
+        objectName: "content"
         id: content
 
         anchors.centerIn: parent
@@ -71,6 +73,7 @@ Item {
     }
 
     CircularProgress {
+        objectName: "spinner"
         anchors.centerIn: parent
         visible: root.loading
         size: 20
@@ -80,6 +83,7 @@ Item {
 
     MouseArea {
         id: tapArea
+        objectName: "tapArea"
 
         anchors.fill: parent
         enabled: root.active

@@ -16,6 +16,7 @@ Item {
     implicitHeight: hasFlag ? flag.height : fallbackText.implicitHeight
 
     Image {
+        objectName: "flagImage"
         id: flag
 
         visible: root.hasFlag
@@ -28,6 +29,7 @@ Item {
     }
 
     Text {
+        objectName: "fallbackText"
         id: fallbackText
 
         visible: !root.hasFlag

@@ -122,6 +122,7 @@ Column {
                     }
 
                     Text {
+                        objectName: "imageFallbackText"
                         text: imageItem.block && imageItem.block.alt !== "" ? imageItem.block.alt
                                                                               : L10n.texts.imageFallback
                         textFormat: Text.PlainText

@@ -96,6 +96,7 @@ Item {
         }
 
         MaterialIcon {
+            objectName: "chevron"
             Layout.leftMargin: 8
             visible: root.trailing === null && root.tappable
             name: "chevron_right"
@@ -106,6 +107,7 @@ Item {
 
     MouseArea {
         id: tapArea
+        objectName: "tapArea"
 
         anchors.fill: parent
         enabled: root.tappable
