@@ -2,13 +2,16 @@
 
 #include "l10n/l10n.h"
 #include "l10n/locale_notifier.h"
+#include "state/provider_container.h"
 
 namespace marvu {
 
-LocaleFollower::LocaleFollower(LocaleNotifier &notifier, L10n &target, QObject *parent) : QObject(parent)
+LocaleFollower::LocaleFollower(ProviderContainer &container, L10n &target)
+    : m_subscription(container.listen(
+        localeProvider,
+        [&target](const std::optional<QString> &, const QString &languageCode) { target.setLanguage(languageCode); },
+        ListenStart::fireImmediately))
 {
-    connect(&notifier, &LocaleNotifier::stateChanged, &target, &L10n::setLanguage);
-    target.setLanguage(notifier.state());
 }
 
 }  // namespace marvu

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QObject>
+#include "state/provider_subscription.h"
 
 namespace marvu {
 
 class L10n;
-class LocaleNotifier;
+class ProviderContainer;
 
-// Installs the localization of the notifier's language whenever it changes.
-class LocaleFollower : public QObject {
-    Q_OBJECT
-
+// Installs the localization of `localeProvider`'s language whenever it changes.
+class LocaleFollower {
 public:
-    LocaleFollower(LocaleNotifier &notifier, L10n &target, QObject *parent = nullptr);
+    LocaleFollower(ProviderContainer &container, L10n &target);
+
+private:
+    ProviderSubscription m_subscription;
 };
 
 }  // namespace marvu

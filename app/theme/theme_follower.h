@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/provider_subscription.h"
 #include "theme/theme_mode.h"
 
 #include <QObject>
@@ -7,15 +8,15 @@
 namespace marvu {
 
 class AppThemeX;
+class ProviderContainer;
 class SystemAppearance;
-class ThemeNotifier;
 
-// Keeps the installed theme in step with the chosen mode and, for System, with the desktop's setting.
+// Keeps the installed theme in step with `themeProvider` and, for System, with the desktop's setting.
 class ThemeFollower : public QObject {
     Q_OBJECT
 
 public:
-    ThemeFollower(ThemeNotifier &notifier, SystemAppearance &appearance, AppThemeX &target,
+    ThemeFollower(ProviderContainer &container, SystemAppearance &appearance, AppThemeX &target,
                   QObject *parent = nullptr);
 
     static bool resolvesToDark(ThemeMode mode, bool systemPrefersDark);
@@ -23,9 +24,10 @@ public:
 private:
     void update();
 
-    ThemeNotifier &m_notifier;
     SystemAppearance &m_appearance;
     AppThemeX &m_target;
+    ThemeMode m_mode = ThemeMode::System;
+    ProviderSubscription m_subscription;
 };
 
 }  // namespace marvu

@@ -1,29 +1,25 @@
 #include "theme/theme_notifier.h"
 
-#include "services/preferences_store.h"
+#include "services/preferences_store_provider.h"
+#include "utils/microtask.h"
 
 namespace marvu {
 
-ThemeNotifier::ThemeNotifier(PreferencesStore &preferences, QObject *parent)
-    : QObject(parent), m_preferences(preferences)
+ThemeMode ThemeNotifier::build()
 {
-    // Read now, applied one turn later: the first frame is built with System.
-    const ThemeMode stored = themeModeFromName(m_preferences.getString(preferenceKey).value_or(QString()));
-    QMetaObject::invokeMethod(this, [this, stored] { setState(stored); }, Qt::QueuedConnection);
+    m_preferences = ref().read(preferencesStoreProvider);
+    const ThemeMode stored = themeModeFromName(m_preferences->getString(preferenceKey).value_or(QString()));
+    scheduleMicrotask([this, alive = aliveToken(), stored] {
+        if (alive)
+            setState(stored);
+    });
+    return ThemeMode::System;
 }
 
 void ThemeNotifier::setTheme(ThemeMode mode)
 {
     setState(mode);
-    m_preferences.setString(preferenceKey, themeModeName(mode));
-}
-
-void ThemeNotifier::setState(ThemeMode mode)
-{
-    if (mode == m_state)
-        return;
-    m_state = mode;
-    emit stateChanged(mode);
+    m_preferences->setString(preferenceKey, themeModeName(mode));
 }
 
 }  // namespace marvu

@@ -2,8 +2,10 @@
 #include "l10n/l10n.h"
 #include "l10n/locale_follower.h"
 #include "l10n/locale_notifier.h"
+#include "services/preferences_store_provider.h"
+#include "state/provider_container.h"
+#include "support/run_task.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -11,10 +13,21 @@
 namespace marvu {
 namespace {
 
-void runQueuedCalls()
-{
-    QCoreApplication::processEvents();
-}
+using test::flushMicrotasks;
+
+// A root scope over an in-memory preferences store and a given system language.
+struct Scope {
+    Scope(std::optional<QString> storedLanguage, const char *systemLanguage)
+        : container({preferencesStoreProvider.overrideWithValue(preferences),
+                     systemLanguageProvider.overrideWithValue(QString::fromLatin1(systemLanguage))})
+    {
+        if (storedLanguage)
+            preferences->setString(LocaleNotifier::preferenceKey, *storedLanguage);
+    }
+
+    std::shared_ptr<MemoryPreferencesStore> preferences = std::make_shared<MemoryPreferencesStore>();
+    ProviderContainer container;
+};
 
 TEST(LocaleNotifier, StartsInEnglishThenTakesTheStoredOrSystemLanguage)
 {
@@ -31,56 +44,49 @@ TEST(LocaleNotifier, StartsInEnglishThenTakesTheStoredOrSystemLanguage)
         {QStringLiteral("fr"), "zh", "fr"},
     };
     for (const auto &row : rows) {
-        MemoryPreferencesStore preferences;
-        if (row.stored)
-            preferences.setString(LocaleNotifier::preferenceKey, *row.stored);
-        LocaleNotifier notifier(preferences, QString::fromLatin1(row.system));
-        EXPECT_EQ(notifier.state(), QStringLiteral("en")) << "first frame";
-        runQueuedCalls();
-        EXPECT_EQ(notifier.state(), QString::fromLatin1(row.expected))
-            << "stored " << row.stored.value_or("none").toStdString() << ", system " << row.system;
+        Scope scope(row.stored, row.system);
+        EXPECT_EQ(scope.container.read(localeProvider), QStringLiteral("en")) << "first frame";
+        flushMicrotasks();
+        EXPECT_EQ(scope.container.read(localeProvider), QString::fromLatin1(row.expected))
+            << "stored " << row.stored.value_or(QStringLiteral("none")).toStdString() << ", system " << row.system;
     }
 }
 
 TEST(LocaleNotifier, SetLocaleTakesEffectAtOnceAndIsStored)
 {
-    MemoryPreferencesStore preferences;
-    LocaleNotifier notifier(preferences, QStringLiteral("en"));
-    runQueuedCalls();
-    notifier.setLocale(QStringLiteral("zh"));
-    EXPECT_EQ(notifier.state(), QStringLiteral("zh"));
-    EXPECT_EQ(preferences.getString(LocaleNotifier::preferenceKey), QStringLiteral("zh"));
+    Scope scope(std::nullopt, "en");
+    flushMicrotasks();
+    scope.container.notifier(localeProvider).setLocale(QStringLiteral("zh"));
+    EXPECT_EQ(scope.container.read(localeProvider), QStringLiteral("zh"));
+    EXPECT_EQ(scope.preferences->getString(LocaleNotifier::preferenceKey), QStringLiteral("zh"));
 }
 
 TEST(LocaleNotifier, TheStartupValueWinsOverAChoiceMadeBeforeItIsApplied)
 {
-    MemoryPreferencesStore preferences;
-    LocaleNotifier notifier(preferences, QStringLiteral("zh"));
-    notifier.setLocale(QStringLiteral("en"));
-    runQueuedCalls();
-    EXPECT_EQ(notifier.state(), QStringLiteral("zh"));
-    EXPECT_EQ(preferences.getString(LocaleNotifier::preferenceKey), QStringLiteral("en"));
+    Scope scope(std::nullopt, "zh");
+    scope.container.notifier(localeProvider).setLocale(QStringLiteral("en"));
+    flushMicrotasks();
+    EXPECT_EQ(scope.container.read(localeProvider), QStringLiteral("zh"));
+    EXPECT_EQ(scope.preferences->getString(LocaleNotifier::preferenceKey), QStringLiteral("en"));
 }
 
 TEST(L10n, TextsSwitchAtOnceAndUnsupportedLanguagesFallBackToEnglish)
 {
-    MemoryPreferencesStore preferences;
-    preferences.setString(LocaleNotifier::preferenceKey, QStringLiteral("zh"));
-    LocaleNotifier notifier(preferences, QStringLiteral("en"));
+    Scope scope(QStringLiteral("zh"), "en");
     L10n l10n;
-    LocaleFollower follower(notifier, l10n);
     QSignalSpy changed(&l10n, &L10n::localizationChanged);
+    LocaleFollower follower(scope.container, l10n);
 
     EXPECT_EQ(l10n.localeName(), QStringLiteral("en"));
     EXPECT_EQ(l10n.texts()->value(QStringLiteral("apiErrorRateLimited")),
               QStringLiteral("Too many attempts. Please try again later."));
-    runQueuedCalls();
+    flushMicrotasks();
     EXPECT_TRUE(l10n.isChinese());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(l10n.texts()->value(QStringLiteral("apiErrorRateLimited")), QStringLiteral("操作过于频繁，请稍后再试"));
     EXPECT_EQ(l10n.country(QStringLiteral("jp"), QStringLiteral("Japan")), QStringLiteral("日本"));
 
-    notifier.setLocale(QStringLiteral("fr"));
+    scope.container.notifier(localeProvider).setLocale(QStringLiteral("fr"));
     EXPECT_EQ(l10n.localeName(), QStringLiteral("en"));
     EXPECT_EQ(l10n.country(QStringLiteral("jp"), QStringLiteral("Japan")), QStringLiteral("Japan"));
 }

@@ -1,0 +1,42 @@
+#include "utils/uncaught_error_hook.h"
+
+#include "utils/debug_line.h"
+#include "utils/exception_text.h"
+
+namespace marvu {
+namespace {
+
+UncaughtErrorHook::Handler &installedHandler()
+{
+    static UncaughtErrorHook::Handler handler;
+    return handler;
+}
+
+void writeDebugLine(const std::exception_ptr &error)
+{
+    debugLine(QStringLiteral("[UncaughtErrorHook] ") + exceptionText(error));
+}
+
+}  // namespace
+
+void UncaughtErrorHook::set(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+void UncaughtErrorHook::report(std::exception_ptr error) noexcept
+{
+    const Handler &handler = installedHandler();
+    if (!handler) {
+        writeDebugLine(error);
+        return;
+    }
+    try {
+        handler(error);
+    } catch (...) {
+        writeDebugLine(error);
+        writeDebugLine(std::current_exception());
+    }
+}
+
+}  // namespace marvu

@@ -1,0 +1,60 @@
+#include "state/future_provider.h"
+#include "state/provider_container.h"
+#include "state/provider_family.h"
+#include "support/run_task.h"
+#include "utils/microtask.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using marvu::FutureProvider;
+using marvu::ProviderContainer;
+using marvu::ProviderFamily;
+using marvu::Ref;
+using marvu::test::flushMicrotasks;
+
+namespace {
+
+const auto ignoreChanges = [](const auto &, const auto &) {};
+
+}  // namespace
+
+TEST(ProviderFamily, EachKeyHasItsOwnStateAndIsDisposedOnItsOwn)
+{
+    QStringList log;
+    const ProviderFamily<FutureProvider<QString>, QString> greeting([&log](const QString &name) {
+        return FutureProvider<QString>([&log, name](Ref ref) -> QCoro::Task<QString> {
+            ref.onDispose([&log, name] { log.append("dispose " + name); });
+            co_await marvu::awaitMicrotask();
+            co_return "hello " + name;
+        });
+    });
+    EXPECT_EQ(&greeting("ann"), &greeting("ann"));
+    EXPECT_NE(&greeting("ann"), &greeting("bob"));
+
+    ProviderContainer container;
+    auto ann = container.listen(greeting("ann"), ignoreChanges);
+    const auto bob = container.listen(greeting("bob"), ignoreChanges);
+    flushMicrotasks();
+    EXPECT_EQ(container.read(greeting("ann")).value(), "hello ann");
+    EXPECT_EQ(container.read(greeting("bob")).value(), "hello bob");
+
+    ann.close();
+    flushMicrotasks();
+    EXPECT_EQ(log, QStringList{"dispose ann"});
+}
+
+TEST(ProviderFamily, OverrideReplacesEveryKey)
+{
+    const ProviderFamily<FutureProvider<int>, int> doubled([](const int &number) {
+        return FutureProvider<int>([number](Ref) -> QCoro::Task<int> { co_return number * 2; });
+    });
+    ProviderContainer container({doubled.overrideWith([](const int &number) {
+        return FutureProvider<int>([number](Ref) -> QCoro::Task<int> { co_return -number; });
+    })});
+    const auto one = container.listen(doubled(1), ignoreChanges);
+    const auto two = container.listen(doubled(2), ignoreChanges);
+    EXPECT_EQ(container.read(doubled(1)).value(), -1);
+    EXPECT_EQ(container.read(doubled(2)).value(), -2);
+}
