@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Marvu
 
 // An indeterminate progress ring with a chosen stroke (the Material busy indicator's is fixed).
@@ -13,24 +12,10 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    ProgressArc {
         anchors.fill: parent
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-
-            PathAngleArc {
-                centerX: root.width / 2
-                centerY: root.height / 2
-                radiusX: (root.width - root.strokeWidth) / 2
-                radiusY: (root.height - root.strokeWidth) / 2
-                startAngle: -90
-                sweepAngle: 270
-            }
-        }
+        color: root.color
+        strokeWidth: root.strokeWidth
 
         RotationAnimator on rotation {
             from: 0

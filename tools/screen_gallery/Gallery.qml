@@ -7,6 +7,7 @@ import Marvu
 ApplicationWindow {
     id: window
 
+    readonly property bool sheetFailed: loader.status === Loader.Error
     readonly property bool sheetSettled: loader.status === Loader.Ready && loader.item.settled
 
     function showSheet(page, properties) {

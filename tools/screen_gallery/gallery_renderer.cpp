@@ -53,6 +53,8 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
                 QMetaObject::invokeMethod(m_engine.rootObjects().first(), "showSheet",
                                           Q_ARG(QVariant, sheet.page), Q_ARG(QVariant, properties));
                 waitUntilSettled();
+                if (m_engine.rootObjects().first()->property("sheetFailed").toBool())
+                    throw std::runtime_error("screen_gallery: sheet " + sheet.name.toStdString() + " did not load");
                 const QString path = folder.filePath(QStringLiteral("%1-%2-%3.png")
                                                          .arg(sheet.name, language,
                                                               dark ? QStringLiteral("dark") : QStringLiteral("light")));
@@ -74,7 +76,8 @@ void GalleryRenderer::waitUntilSettled()
         QEventLoop loop;
         QTimer::singleShot(settleStepMs, &loop, &QEventLoop::quit);
         loop.exec();
-    } while (!root->property("sheetSettled").toBool() && !deadline.hasExpired());
+    } while (!root->property("sheetSettled").toBool() && !root->property("sheetFailed").toBool()
+             && !deadline.hasExpired());
 }
 
 }  // namespace marvu
