@@ -50,10 +50,10 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
             for (const auto &sheet : gallerySheets()) {
                 QObject owner;
                 const QVariantMap properties = sheetProperties(sheet.name, language == QLatin1String("zh"), &owner);
-                QMetaObject::invokeMethod(m_engine.rootObjects().first(), "showSheet",
+                QMetaObject::invokeMethod(&m_window, "showSheet",
                                           Q_ARG(QVariant, sheet.page), Q_ARG(QVariant, properties));
                 waitUntilSettled();
-                if (m_engine.rootObjects().first()->property("sheetFailed").toBool())
+                if (m_window.property("sheetFailed").toBool())
                     throw std::runtime_error("screen_gallery: sheet " + sheet.name.toStdString() + " did not load");
                 const QString path = folder.filePath(QStringLiteral("%1-%2-%3.png")
                                                          .arg(sheet.name, language,
@@ -61,7 +61,7 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
                 if (!m_window.grabWindow().save(path))
                     throw std::runtime_error("screen_gallery: cannot write " + path.toStdString());
                 written.append(path);
-                QMetaObject::invokeMethod(m_engine.rootObjects().first(), "clearSheet");
+                QMetaObject::invokeMethod(&m_window, "clearSheet");
             }
         }
     }
@@ -70,13 +70,12 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
 
 void GalleryRenderer::waitUntilSettled()
 {
-    QObject *root = m_engine.rootObjects().first();
     const QDeadlineTimer deadline(settleTimeoutMs);
     do {
         QEventLoop loop;
         QTimer::singleShot(settleStepMs, &loop, &QEventLoop::quit);
         loop.exec();
-    } while (!root->property("sheetSettled").toBool() && !root->property("sheetFailed").toBool()
+    } while (!m_window.property("sheetSettled").toBool() && !m_window.property("sheetFailed").toBool()
              && !deadline.hasExpired());
 }
 
