@@ -1,5 +1,6 @@
 #include "main/app_root_view.h"
 
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -24,6 +25,8 @@ void registerAppQmlTypes()
 bool showAppRootView(QQuickView &view)
 {
     registerAppQmlTypes();
+    // The module's QML files live under this resource root; their imports of "Marvu" resolve here.
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setSource(appRootViewUrl());
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError &error : view.errors())

@@ -1,0 +1,28 @@
+#include "l10n/locale_notifier.h"
+
+#include "services/preferences_store_provider.h"
+#include "utils/microtask.h"
+
+namespace marvu {
+
+QString LocaleNotifier::build()
+{
+    m_preferences = ref().read(preferencesStoreProvider);
+    const std::optional<QString> stored = m_preferences->getString(preferenceKey);
+    const QString initial = stored ? *stored
+                          : ref().read(systemLanguageProvider) == QLatin1String("zh") ? QStringLiteral("zh")
+                                                                                       : QStringLiteral("en");
+    scheduleMicrotask([this, alive = aliveToken(), initial] {
+        if (alive)
+            setState(initial);
+    });
+    return QStringLiteral("en");
+}
+
+void LocaleNotifier::setLocale(const QString &languageCode)
+{
+    setState(languageCode);
+    m_preferences->setString(preferenceKey, languageCode);
+}
+
+}  // namespace marvu

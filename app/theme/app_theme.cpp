@@ -1,0 +1,82 @@
+#include "theme/app_theme.h"
+
+#include "theme/app_palette.h"
+
+namespace marvu {
+
+namespace {
+
+const QColor white(Qt::white);
+const QColor black(Qt::black);
+const QColor transparent(0, 0, 0, 0);
+
+AppTheme buildTheme(const AppPalette &palette, const QColor &textFieldFill, const QColor &pageBackground,
+                    const ColorScheme &colors)
+{
+    AppTheme theme;
+    theme.colors = colors;
+    theme.pageBackground = pageBackground;
+    theme.textFieldFill = textFieldFill;
+    theme.extensions.push_back(std::make_shared<AppPalette>(palette));
+    return theme;
+}
+
+}  // namespace
+
+AppTheme buildLightTheme()
+{
+    ColorScheme c;
+    c.dark = false;
+    c.primary = QColor(QRgb(0x1565C0));
+    c.onPrimary = white;
+    c.secondary = QColor(QRgb(0x29B6F6));
+    c.onSecondary = white;
+    c.error = QColor(QRgb(0xE2574C));
+    c.onError = white;
+    c.surface = white;
+    c.onSurface = QColor(QRgb(0x1A1C1E));
+    c.primaryContainer = QColor(QRgb(0xD6E6FB));
+    c.onPrimaryContainer = QColor(QRgb(0x0A2A5E));
+    c.secondaryContainer = QColor(QRgb(0xCDEBFB));
+    c.onSecondaryContainer = QColor(QRgb(0x06405C));
+    c.tertiary = QColor(QRgb(0x16307A));
+    c.onTertiary = white;
+    c.surfaceContainerHighest = QColor(QRgb(0xEDEFF3));
+    c.onSurfaceVariant = QColor(QRgb(0x5A6068));
+    c.outline = QColor(QRgb(0xC4CAD2));
+    c.outlineVariant = QColor(QRgb(0xE3E7EC));
+    c.surfaceTint = transparent;
+    c.background = white;
+    c.onBackground = black;
+    return buildTheme(AppPalette::light(), QColor(QRgb(0xEDEFF3)), QColor(QRgb(0xF5F7FA)), c);
+}
+
+AppTheme buildDarkTheme()
+{
+    ColorScheme c;
+    c.dark = true;
+    c.primary = QColor(QRgb(0x4FAFF0));
+    c.onPrimary = QColor(QRgb(0x06243B));
+    c.secondary = QColor(QRgb(0x29B6F6));
+    c.onSecondary = QColor(QRgb(0x062A3D));
+    c.error = QColor(QRgb(0xEF7167));
+    c.onError = QColor(QRgb(0x3A0C08));
+    c.surface = QColor(QRgb(0x131C2E));
+    c.onSurface = QColor(QRgb(0xE6E8EB));
+    c.primaryContainer = QColor(QRgb(0x0E3A63));
+    c.onPrimaryContainer = QColor(QRgb(0xD4E9FB));
+    c.secondaryContainer = QColor(QRgb(0x0B4A66));
+    c.onSecondaryContainer = QColor(QRgb(0xCDEBFB));
+    c.tertiary = QColor(QRgb(0x5C7CD6));
+    c.onTertiary = white;
+    c.surfaceContainerHighest = QColor(QRgb(0x20283A));
+    c.onSurfaceVariant = QColor(QRgb(0x9BA1A8));
+    c.outline = QColor(QRgb(0x33405C));
+    c.outlineVariant = QColor(QRgb(0x20283A));
+    c.surfaceTint = transparent;
+    c.background = QColor(QRgb(0x121212));
+    c.onBackground = white;
+    return buildTheme(AppPalette::dark(), QColor(QRgb(0x1C2740)), QColor(QRgb(0x0B1220)), c);
+}
+
+}  // namespace marvu

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "theme/color_scheme.h"
+#include "theme/theme_extension.h"
+
+#include <QColor>
+
+#include <memory>
+#include <vector>
+
+namespace marvu {
+
+// One complete theme: the colour scheme, the two extra surface colours and the extensions.
+// Component looks (radii, borders, type sizes) are fixed in the QML components and read these colours.
+struct AppTheme {
+    ColorScheme colors;
+    QColor pageBackground;
+    QColor textFieldFill;
+    std::vector<std::shared_ptr<const ThemeExtension>> extensions;
+
+    // Snack bars use the inverse surface; the schemes set none, so on-surface and surface stand in.
+    QColor snackBarBackground() const { return colors.onSurface; }
+    QColor snackBarText() const { return colors.surface; }
+
+    template <typename Extension>
+    const Extension *extension() const
+    {
+        for (const auto &candidate : extensions) {
+            if (const auto *match = dynamic_cast<const Extension *>(candidate.get()))
+                return match;
+        }
+        return nullptr;
+    }
+};
+
+AppTheme buildLightTheme();
+AppTheme buildDarkTheme();
+
+}  // namespace marvu

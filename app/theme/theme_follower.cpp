@@ -1,0 +1,46 @@
+#include "theme/theme_follower.h"
+
+#include "platform/system_appearance.h"
+#include "state/provider_container.h"
+#include "theme/app_theme.h"
+#include "theme/app_theme_x.h"
+#include "theme/theme_notifier.h"
+
+namespace marvu {
+
+ThemeFollower::ThemeFollower(ProviderContainer &container, SystemAppearance &appearance, AppThemeX &target,
+                             QObject *parent)
+    : QObject(parent), m_appearance(appearance), m_target(target)
+{
+    connect(&appearance, &SystemAppearance::changed, this, &ThemeFollower::update);
+    m_subscription = container.listen(
+        themeProvider,
+        [this](const std::optional<ThemeMode> &, const ThemeMode &mode) {
+            m_mode = mode;
+            update();
+        },
+        ListenStart::fireImmediately);
+}
+
+bool ThemeFollower::resolvesToDark(ThemeMode mode, bool systemPrefersDark)
+{
+    switch (mode) {
+    case ThemeMode::Light:
+        return false;
+    case ThemeMode::Dark:
+        return true;
+    case ThemeMode::System:
+        break;
+    }
+    return systemPrefersDark;
+}
+
+void ThemeFollower::update()
+{
+    const bool dark = resolvesToDark(m_mode, m_appearance.prefersDark());
+    if (dark == m_target.dark())
+        return;
+    m_target.apply(dark ? buildDarkTheme() : buildLightTheme());
+}
+
+}  // namespace marvu

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "state/provider_subscription.h"
+#include "theme/theme_mode.h"
+
+#include <QObject>
+
+namespace marvu {
+
+class AppThemeX;
+class ProviderContainer;
+class SystemAppearance;
+
+// Keeps the installed theme in step with `themeProvider` and, for System, with the desktop's setting.
+class ThemeFollower : public QObject {
+    Q_OBJECT
+
+public:
+    ThemeFollower(ProviderContainer &container, SystemAppearance &appearance, AppThemeX &target,
+                  QObject *parent = nullptr);
+
+    static bool resolvesToDark(ThemeMode mode, bool systemPrefersDark);
+
+private:
+    void update();
+
+    SystemAppearance &m_appearance;
+    AppThemeX &m_target;
+    ThemeMode m_mode = ThemeMode::System;
+    ProviderSubscription m_subscription;
+};
+
+}  // namespace marvu

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// A yes/no question; `finished(true)` on confirm, `finished(false)` on cancel.
+Popup {
+    id: dialog
+
+    property string title
+    property string message
+    property string confirmLabel
+    property string cancelLabel
+    property bool destructive: false
+
+    signal finished(var result)
+
+    component DialogButton: Button {
+        id: button
+
+        property color labelColor: AppThemeX.colors.primary
+
+        flat: true
+        contentItem: Text {
+            text: button.text
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: button.labelColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 48 : 400)
+    modal: true
+    padding: 24
+
+    background: Rectangle {
+        radius: 16
+        color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            Layout.fillWidth: true
+            text: dialog.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: AppThemeX.colors.onSurface
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: dialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppThemeX.colors.onSurfaceVariant
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            DialogButton {
+                text: dialog.cancelLabel
+                labelColor: AppThemeX.colors.onSurfaceVariant
+                onClicked: dialog.finished(false)
+            }
+
+            DialogButton {
+                text: dialog.confirmLabel
+                labelColor: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                onClicked: dialog.finished(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Marvu
+
+// Opens the dialogs a QmlDialogPresenter asks for. A dialog is a Popup whose `finished(result)`
+// reports the choice; closing it any other way reports a dismissal.
+Item {
+    id: host
+
+    property QmlDialogPresenter presenter
+
+    anchors.fill: parent
+
+    Connections {
+        target: host.presenter
+
+        function onOpenRequested(id, page, properties) {
+            const component = Qt.createComponent(page)
+            if (component.status !== Component.Ready) {
+                console.warn("DialogHost: cannot load " + page + ": " + component.errorString())
+                host.presenter.complete(id, undefined)
+                return
+            }
+            const dialog = component.createObject(host, properties)
+            dialog.finished.connect(result => {
+                host.presenter.complete(id, result)
+                dialog.close()
+            })
+            dialog.closed.connect(() => {
+                host.presenter.complete(id, undefined)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+    }
+}

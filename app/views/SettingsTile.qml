@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material.impl
+import Marvu
+
+// One row of a SettingsGroup. `tappable` makes the whole row react and, without a `trailing` view,
+// shows a chevron. An `accent` colour puts the icon on a tinted square.
+Item {
+    id: root
+
+    property string icon
+    property string title
+    property string subtitle
+    property bool tappable: false
+    property color iconColor: AppThemeX.colors.onSurfaceVariant
+    property color accent: "transparent"
+    property Component trailing
+
+    readonly property bool hasAccent: accent.a > 0
+
+    signal tapped()
+
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: Math.max(56, row.implicitHeight + 24)
+
+    Ripple {
+        anchors.fill: parent
+        pressed: tapArea.pressed
+        anchor: tapArea
+        active: tapArea.pressed
+        color: Qt.rgba(AppThemeX.colors.onSurface.r, AppThemeX.colors.onSurface.g,
+                       AppThemeX.colors.onSurface.b, 0.1)
+    }
+
+    RowLayout {
+        id: row
+
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 0
+
+        Item {
+            Layout.preferredWidth: 28
+            Layout.preferredHeight: 28
+
+            Rectangle {
+                anchors.fill: parent
+                visible: root.hasAccent
+                radius: 8
+                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14)
+            }
+
+            MaterialIcon {
+                anchors.centerIn: parent
+                name: root.icon
+                size: root.hasAccent ? 17 : 22
+                color: root.hasAccent ? root.accent : root.iconColor
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            spacing: 2
+
+            Text {
+                Layout.fillWidth: true
+                text: root.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: AppThemeX.colors.onSurface
+            }
+
+            Text {
+                Layout.fillWidth: true
+                visible: root.subtitle !== ""
+                text: root.subtitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: AppThemeX.colors.onSurfaceVariant
+            }
+        }
+
+        Loader {
+            Layout.leftMargin: 8
+            active: root.trailing !== null
+            visible: active
+            sourceComponent: root.trailing
+        }
+
+        MaterialIcon {
+            objectName: "chevron"
+            Layout.leftMargin: 8
+            visible: root.trailing === null && root.tappable
+            name: "chevron_right"
+            size: 20
+            color: AppThemeX.colors.onSurfaceVariant
+        }
+    }
+
+    MouseArea {
+        id: tapArea
+        objectName: "tapArea"
+
+        anchors.fill: parent
+        enabled: root.tappable
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "views/url_launcher.h"
+
+namespace marvu {
+
+class DesktopUrlLauncher : public UrlLauncher {
+public:
+    bool openUrl(const QUrl &url) override;
+};
+
+}  // namespace marvu

@@ -1,0 +1,131 @@
+#include "views/markdown_document.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+namespace marvu {
+
+namespace {
+
+constexpr qreal paragraphLineHeightPercent = 150;
+
+// Qt 6.4's Markdown importer inserts an image only from its alternative text, so "![](url)" would
+// vanish. A zero-width space stands in for the empty text and is taken out again when read.
+const QChar altPlaceholder(0x200B);
+
+QString keepImagesWithoutAltText(QString markdown)
+{
+    return markdown.replace(QLatin1String("![]("), QStringLiteral("![") + altPlaceholder + QStringLiteral("]("));
+}
+
+void styleDocument(QTextDocument &document, const QColor &linkColor)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setLineHeight(paragraphLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+        cursor.setBlockFormat(format);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor())
+                continue;
+            QTextCharFormat link;
+            link.setForeground(linkColor);
+            link.setFontUnderline(true);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(link);
+        }
+    }
+}
+
+QVariantMap textBlock(QTextDocument &document, int from, int to)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return {{QStringLiteral("kind"), QStringLiteral("text")},
+            {QStringLiteral("html"), cursor.selection().toHtml()}};
+}
+
+// Images come over the network only; any other source (file:, qrc:) shows the fallback box.
+QString networkImageSource(const QString &name)
+{
+    const QString scheme = QUrl(name).scheme().toLower();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http") ? name : QString();
+}
+
+bool hasVisibleText(QTextDocument &document, int from, int to)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return !cursor.selectedText().trimmed().isEmpty();
+}
+
+}  // namespace
+
+MarkdownDocument::MarkdownDocument(QObject *parent) : QObject(parent) {}
+
+void MarkdownDocument::setMarkdown(const QString &markdown)
+{
+    if (markdown == m_markdown)
+        return;
+    m_markdown = markdown;
+    emit markdownChanged();
+    rebuild();
+}
+
+void MarkdownDocument::setLinkColor(const QColor &color)
+{
+    if (color == m_linkColor)
+        return;
+    m_linkColor = color;
+    emit linkColorChanged();
+    rebuild();
+}
+
+void MarkdownDocument::rebuild()
+{
+    QTextDocument document;
+    document.setMarkdown(keepImagesWithoutAltText(m_markdown), QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
+                                                                     | QTextDocument::MarkdownNoHTML));
+    styleDocument(document, m_linkColor);
+
+    QVariantList blocks;
+    int textStart = 0;
+    const auto flushText = [&](int end) {
+        if (end > textStart && hasVisibleText(document, textStart, end))
+            blocks.append(textBlock(document, textStart, end));
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat image = fragment.charFormat().toImageFormat();
+            // An image that starts its paragraph ends the text before that paragraph's separator.
+            const bool startsBlock = fragment.position() == block.position();
+            flushText(startsBlock ? block.position() - 1 : fragment.position());
+            blocks.append(QVariantMap{
+                {QStringLiteral("kind"), QStringLiteral("image")},
+                {QStringLiteral("source"), networkImageSource(image.name())},
+                {QStringLiteral("alt"),
+                 image.property(QTextFormat::ImageAltText).toString().remove(altPlaceholder)}});
+            textStart = fragment.position() + fragment.length();
+            const int blockEnd = block.position() + block.length() - 1;
+            if (textStart == blockEnd)
+                textStart = blockEnd + 1;
+        }
+    }
+    flushText(document.characterCount() - 1);
+
+    m_blocks = blocks;
+    emit blocksChanged();
+}
+
+}  // namespace marvu

@@ -1,0 +1,38 @@
+#include "views/open_external_url.h"
+
+#include "utils/debug_line.h"
+#include "views/url_launcher.h"
+
+#include <QUrl>
+
+#include <exception>
+
+namespace marvu {
+
+namespace {
+
+bool isAllowedScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http")
+        || scheme == QLatin1String("mailto");
+}
+
+}  // namespace
+
+bool openExternalUrl(const QString &text, UrlLauncher &launcher)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || !isAllowedScheme(url.scheme().toLower()))
+        return false;
+    try {
+        if (launcher.openUrl(url))
+            return true;
+        debugLine(QStringLiteral("[openExternalUrl] could not launch ") + text);
+    } catch (const std::exception &error) {
+        debugLine(QStringLiteral("[openExternalUrl] launch error for ") + text + QStringLiteral(": ")
+                  + QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+}  // namespace marvu

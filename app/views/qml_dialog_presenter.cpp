@@ -1,0 +1,43 @@
+#include "views/qml_dialog_presenter.h"
+
+#include <coroutine>
+#include <optional>
+
+namespace marvu {
+
+// One open dialog: the task waiting for it and, once closed, its result.
+struct QmlDialogPresenter::Pending {
+    std::coroutine_handle<> waiter;
+    std::optional<QVariant> result;
+
+    struct Awaiter {
+        std::shared_ptr<Pending> pending;
+
+        bool await_ready() const noexcept { return pending->result.has_value(); }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { pending->waiter = handle; }
+        QVariant await_resume() const { return *pending->result; }
+    };
+};
+
+QmlDialogPresenter::~QmlDialogPresenter() = default;
+
+QCoro::Task<QVariant> QmlDialogPresenter::present(DialogRequest request)
+{
+    const int id = m_nextId++;
+    auto pending = std::make_shared<Pending>();
+    m_pending.insert(id, pending);
+    emit openRequested(id, request.page, request.properties);
+    co_return co_await Pending::Awaiter{pending};
+}
+
+void QmlDialogPresenter::complete(int id, const QVariant &result)
+{
+    const auto pending = m_pending.take(id);
+    if (!pending)
+        return;
+    pending->result = result;
+    if (pending->waiter)
+        QMetaObject::invokeMethod(this, [pending] { pending->waiter.resume(); }, Qt::QueuedConnection);
+}
+
+}  // namespace marvu

@@ -1,0 +1,58 @@
+#include "views/qml_snackbar_host.h"
+
+namespace marvu {
+
+QmlSnackbarHost::QmlSnackbarHost(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(defaultDisplayMs);
+    connect(&m_timer, &QTimer::timeout, this, &QmlSnackbarHost::dismiss);
+}
+
+void QmlSnackbarHost::show(SnackMessage message)
+{
+    m_queue.push_back(std::move(message));
+    if (!m_current)
+        showNext();
+}
+
+void QmlSnackbarHost::setDisplayMs(int ms)
+{
+    if (ms == m_timer.interval())
+        return;
+    m_timer.setInterval(ms);
+    emit displayMsChanged();
+}
+
+void QmlSnackbarHost::takeAction()
+{
+    if (!m_current)
+        return;
+    const auto action = m_current->action;
+    dismiss();
+    if (action)
+        action();
+}
+
+void QmlSnackbarHost::dismiss()
+{
+    if (!m_current)
+        return;
+    m_timer.stop();
+    m_current.reset();
+    emit currentChanged();
+    showNext();
+}
+
+void QmlSnackbarHost::showNext()
+{
+    if (m_queue.empty())
+        return;
+    m_current = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (!m_current->persistent())
+        m_timer.start();
+    emit currentChanged();
+}
+
+}  // namespace marvu

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "views/snackbar_host.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <deque>
+#include <optional>
+
+namespace marvu {
+
+// SnackbarHost for SnackbarView.qml: shows one message at a time, in order of arrival.
+class QmlSnackbarHost : public QObject, public SnackbarHost {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
+    Q_PROPERTY(QString text READ text NOTIFY currentChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
+    Q_PROPERTY(int displayMs READ displayMs WRITE setDisplayMs NOTIFY displayMsChanged)
+
+public:
+    static constexpr int defaultDisplayMs = 4000;
+
+    explicit QmlSnackbarHost(QObject *parent = nullptr);
+
+    void show(SnackMessage message) override;
+
+    bool showing() const { return m_current.has_value(); }
+    QString text() const { return m_current ? m_current->text : QString(); }
+    QString actionLabel() const { return m_current ? m_current->actionLabel : QString(); }
+    int displayMs() const { return m_timer.interval(); }
+    void setDisplayMs(int ms);
+
+    // Runs the current message's action and takes the message away.
+    Q_INVOKABLE void takeAction();
+    Q_INVOKABLE void dismiss();
+
+signals:
+    void currentChanged();
+    void displayMsChanged();
+
+private:
+    void showNext();
+
+    std::optional<SnackMessage> m_current;
+    std::deque<SnackMessage> m_queue;
+    QTimer m_timer;
+};
+
+}  // namespace marvu

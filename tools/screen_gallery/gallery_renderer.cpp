@@ -1,0 +1,82 @@
+#include "gallery_renderer.h"
+
+#include "gallery_sheet.h"
+#include "l10n/l10n.h"
+#include "theme/app_theme.h"
+#include "theme/app_theme_x.h"
+#include "views/qml_snackbar_host.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace marvu {
+
+namespace {
+
+constexpr int settleTimeoutMs = 5000;
+constexpr int settleStepMs = 50;
+
+// Sample data for sheets that need C++ objects.
+QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
+{
+    if (sheet != QLatin1String("snackbar"))
+        return {};
+    auto *host = new QmlSnackbarHost(owner);
+    host->show({chinese ? QStringLiteral("流量即将用完，升级套餐以继续使用。")
+                        : QStringLiteral("Your data is almost used up. Upgrade to keep going."),
+                chinese ? QStringLiteral("升级") : QStringLiteral("Upgrade"), [] {}});
+    return {{QStringLiteral("host"), QVariant::fromValue(host)}};
+}
+
+}  // namespace
+
+GalleryRenderer::GalleryRenderer(QQmlApplicationEngine &engine, QQuickWindow &window)
+    : m_engine(engine), m_window(window)
+{
+}
+
+QStringList GalleryRenderer::renderAll(const QDir &folder)
+{
+    QStringList written;
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        L10n::of(&m_engine)->setLanguage(language);
+        for (const bool dark : {false, true}) {
+            AppThemeX::of(&m_engine)->apply(dark ? buildDarkTheme() : buildLightTheme());
+            for (const auto &sheet : gallerySheets()) {
+                QObject owner;
+                const QVariantMap properties = sheetProperties(sheet.name, language == QLatin1String("zh"), &owner);
+                QMetaObject::invokeMethod(&m_window, "showSheet",
+                                          Q_ARG(QVariant, sheet.page), Q_ARG(QVariant, properties));
+                waitUntilSettled();
+                if (m_window.property("sheetFailed").toBool())
+                    throw std::runtime_error("screen_gallery: sheet " + sheet.name.toStdString() + " did not load");
+                const QString path = folder.filePath(QStringLiteral("%1-%2-%3.png")
+                                                         .arg(sheet.name, language,
+                                                              dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                if (!m_window.grabWindow().save(path))
+                    throw std::runtime_error("screen_gallery: cannot write " + path.toStdString());
+                written.append(path);
+                QMetaObject::invokeMethod(&m_window, "clearSheet");
+            }
+        }
+    }
+    return written;
+}
+
+void GalleryRenderer::waitUntilSettled()
+{
+    const QDeadlineTimer deadline(settleTimeoutMs);
+    do {
+        QEventLoop loop;
+        QTimer::singleShot(settleStepMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    } while (!m_window.property("sheetSettled").toBool() && !m_window.property("sheetFailed").toBool()
+             && !deadline.hasExpired());
+}
+
+}  // namespace marvu

@@ -1,0 +1,29 @@
+#include "gallery_sheet.h"
+
+namespace marvu {
+
+namespace {
+
+GallerySheet sheet(const char *name, const char *file)
+{
+    return {QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/sheets/") + QString::fromLatin1(file))};
+}
+
+}  // namespace
+
+std::vector<GallerySheet> gallerySheets()
+{
+    return {
+        sheet("palette", "PaletteSheet.qml"),
+        sheet("brand_gradient_button", "ButtonsSheet.qml"),
+        sheet("settings_group", "SettingsSheet.qml"),
+        sheet("country_flag", "FlagsSheet.qml"),
+        sheet("markdown_view", "MarkdownSheet.qml"),
+        sheet("theme_components", "ThemeComponentsSheet.qml"),
+        sheet("snackbar", "SnackbarSheet.qml"),
+        sheet("confirm_dialog", "DialogSheet.qml"),
+    };
+}
+
+}  // namespace marvu

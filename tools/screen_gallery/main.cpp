@@ -1,0 +1,74 @@
+#include "gallery_renderer.h"
+#include "png_check.h"
+
+#include "main/app_root_view.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <exception>
+
+// Renders the gallery to PNG files. Run it under xvfb-run: with Mesa the Material style draws in full.
+//   screen_gallery --out DIR [--check]
+int main(int argc, char **argv)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders every shared view and screen to PNG files."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the PNG files."),
+                                 QStringLiteral("dir"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Fail unless every PNG exists and is not blank."));
+    parser.addOptions({out, check});
+    parser.process(app);
+    if (!parser.isSet(out)) {
+        std::fputs("screen_gallery: --out is required\n", stderr);
+        return 2;
+    }
+
+    QDir folder(parser.value(out));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "screen_gallery: cannot create %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    for (const QString &old : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+        folder.remove(old);
+
+    marvu::registerAppQmlTypes();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/Gallery.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        std::fputs("screen_gallery: the gallery window did not load\n", stderr);
+        return 1;
+    }
+
+    try {
+        marvu::GalleryRenderer renderer(engine, *window);
+        const QStringList written = renderer.renderAll(folder);
+        int failures = 0;
+        for (const QString &path : written) {
+            if (!parser.isSet(check))
+                continue;
+            if (const auto problem = marvu::checkRenderedPng(path)) {
+                std::fprintf(stderr, "screen_gallery: %s: %s\n", qPrintable(path), qPrintable(*problem));
+                ++failures;
+            }
+        }
+        std::printf("screen_gallery: %lld images in %s\n", static_cast<long long>(written.size()),
+                    qPrintable(folder.absolutePath()));
+        return failures == 0 ? 0 : 1;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+import MarvuGallery
+
+SheetPage {
+    title: "SettingsGroup / SettingsTile"
+
+    SettingsGroup {
+        Layout.fillWidth: true
+
+        SettingsTile {
+            icon: "language"
+            title: L10n.isChinese ? "语言" : "Language"
+            subtitle: L10n.isChinese ? "简体中文" : "English"
+            tappable: true
+            accent: AppThemeX.palette.brand
+        }
+
+        SettingsTile {
+            icon: "dark_mode"
+            title: L10n.isChinese ? "外观" : "Appearance"
+            subtitle: L10n.isChinese ? "跟随系统" : "Follow system"
+            tappable: true
+            accent: AppThemeX.palette.svipColor
+        }
+
+        SettingsTile {
+            icon: "notifications"
+            title: L10n.isChinese ? "通知" : "Notifications"
+            subtitle: L10n.isChinese ? "工单回复提醒" : "Ticket replies"
+            trailing: Component { Switch { checked: true } }
+        }
+
+        SettingsTile {
+            icon: "info"
+            title: L10n.isChinese ? "版本" : "Version"
+            subtitle: "1.0.7"
+        }
+    }
+
+    SettingsGroup {
+        Layout.fillWidth: true
+
+        SettingsTile {
+            icon: "logout"
+            title: L10n.isChinese ? "退出登录" : "Sign out"
+            subtitle: L10n.isChinese ? "退出当前账号" : "Leave this account"
+            tappable: true
+            iconColor: AppThemeX.palette.danger
+        }
+    }
+
+    Item { Layout.fillHeight: true }
+}
