@@ -5,6 +5,7 @@
 #include "services/mirror_service.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_mirror_bases.h"
 #include "utils/debug_line.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +31,9 @@ QStringList hostsOf(const QStringList &bases)
     return hosts;
 }
 
-// Built-in bases of this test; the trusted keys installed after it keep them and reset both.
-struct BuiltInBases {
-    explicit BuiltInBases(const QStringList &bases)
-    {
-        BuildConfig config = BuildConfig::current();
-        config.builtInMirrorBases = bases;
-        BuildConfig::override(config);
-    }
-};
-
 class MirrorServiceTest : public testing::Test {
 protected:
-    BuiltInBases m_builtIn{{A, B, C, D}};
+    test::ScopedMirrorBases m_builtIn{{A, B, C, D}};
     test::TestSigningKey m_operator;
     test::TestSigningKey m_stranger;
     test::ScopedTrustedKeys m_trusted{{{QStringLiteral("p1"), m_operator.spkiBase64()}}};

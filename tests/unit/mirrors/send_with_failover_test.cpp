@@ -1,7 +1,7 @@
 #include "services/http_error.h"
-#include "services/request_failure.h"
 #include "services/send_with_failover.h"
 #include "support/qstring_printer.h"
+#include "support/request_outcome.h"
 #include "support/run_task.h"
 #include "utils/completer.h"
 #include "utils/sleep_for.h"
@@ -95,29 +95,6 @@ QCoro::Task<HttpResponse> respond(std::shared_ptr<Mirrors> mirrors, QString base
     if (script.plainError)
         throw std::runtime_error("scripted error of another kind");
     co_return HttpResponse{script.status, {}, base.toUtf8()};
-}
-
-// "200 b" for a response from mirror b, or the failure kind, such as "timeout".
-QString outcomeOf(QCoro::Task<HttpResponse> call)
-{
-    try {
-        const HttpResponse response = test::runTask(std::move(call));
-        return QString::number(response.status) + u' ' + QString::fromUtf8(response.body);
-    } catch (...) {
-        switch (classifyRequestFailure(std::current_exception())) {
-        case RequestFailure::Socket:
-            return QStringLiteral("socket");
-        case RequestFailure::Client:
-            return QStringLiteral("client");
-        case RequestFailure::Protocol:
-            return QStringLiteral("protocol");
-        case RequestFailure::Timeout:
-            return QStringLiteral("timeout");
-        case RequestFailure::Other:
-            break;
-        }
-        return QStringLiteral("other");
-    }
 }
 
 class SendWithFailover : public testing::Test {
@@ -229,7 +206,7 @@ TEST_F(SendWithFailover, SequentialWalk)
         m_mirrors = std::make_shared<Mirrors>();
         m_mirrors->order = row.order;
         m_mirrors->scripts = row.scripts;
-        EXPECT_EQ(outcomeOf(call(row.idempotent, row.maxAttempts, {}, 50ms)), row.expected);
+        EXPECT_EQ(test::requestOutcome(call(row.idempotent, row.maxAttempts, {}, 50ms)), row.expected);
         EXPECT_EQ(m_mirrors->sends, row.sends);
         EXPECT_EQ(m_mirrors->marks, row.marks);
         TearDown();
@@ -240,7 +217,7 @@ TEST_F(SendWithFailover, ARaceableRequestWithFewerThanTwoCandidatesWalks)
 {
     m_mirrors->order = {"a"};
     m_mirrors->scripts = {{"a", fail(HttpErrorKind::Socket)}};
-    EXPECT_EQ(outcomeOf(call(true, 3, FailoverRace{[] { return QStringList{"a", "", "a"}; }, true, RaceStagger})),
+    EXPECT_EQ(test::requestOutcome(call(true, 3, FailoverRace{[] { return QStringList{"a", "", "a"}; }, true, RaceStagger})),
               "socket");
     EXPECT_EQ(m_mirrors->sends, QStringList{"a"});
 }
@@ -248,7 +225,7 @@ TEST_F(SendWithFailover, ARaceableRequestWithFewerThanTwoCandidatesWalks)
 TEST_F(SendWithFailover, AQuickFirstAnswerLeavesTheSecondMirrorUnasked)
 {
     m_mirrors->scripts = {{"a", answer(200).after(20ms)}};
-    EXPECT_EQ(outcomeOf(race()), "200 a");
+    EXPECT_EQ(test::requestOutcome(race()), "200 a");
     test::runTask(sleepFor(RaceStagger + 40ms));
     EXPECT_EQ(m_mirrors->sends, QStringList{"a"}) << "a racer whose delay ends after the race was decided sends nothing";
     EXPECT_EQ(m_mirrors->marks, QStringList{"succeeded a"});
@@ -257,7 +234,7 @@ TEST_F(SendWithFailover, AQuickFirstAnswerLeavesTheSecondMirrorUnasked)
 TEST_F(SendWithFailover, TheSecondMirrorWinsOverASlowFirstAndTheLateSuccessIsDropped)
 {
     m_mirrors->scripts = {{"a", answer(200).after(RaceStagger + 300ms)}, {"b", answer(200)}};
-    EXPECT_EQ(outcomeOf(race()), "200 b");
+    EXPECT_EQ(test::requestOutcome(race()), "200 b");
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_mirrors->inFlight == 0; }, 5000));
     EXPECT_EQ(m_mirrors->marks, QStringList{"succeeded b"});
     EXPECT_EQ(m_mirrors->order.first(), "b");
@@ -266,7 +243,7 @@ TEST_F(SendWithFailover, TheSecondMirrorWinsOverASlowFirstAndTheLateSuccessIsDro
 TEST_F(SendWithFailover, ALoserThatFailsAfterTheWinStillMarksItsMirror)
 {
     m_mirrors->scripts = {{"a", fail(HttpErrorKind::Socket).after(RaceStagger + 200ms)}, {"b", answer(200)}};
-    EXPECT_EQ(outcomeOf(race()), "200 b");
+    EXPECT_EQ(test::requestOutcome(race()), "200 b");
     waitForMarks(2);
     EXPECT_EQ(m_mirrors->marks, (QStringList{"succeeded b", "failed a"}));
     EXPECT_EQ(m_mirrors->order, (QStringList{"b", "c", "d", "a"}));
@@ -305,7 +282,7 @@ TEST_F(SendWithFailover, RaceLossesAndTheThirdCandidate)
         m_mirrors = std::make_shared<Mirrors>();
         m_mirrors->order = row.candidates;
         m_mirrors->scripts = row.scripts;
-        EXPECT_EQ(outcomeOf(call(false, 1, FailoverRace{[order = row.candidates] { return order; }, true, RaceStagger},
+        EXPECT_EQ(test::requestOutcome(call(false, 1, FailoverRace{[order = row.candidates] { return order; }, true, RaceStagger},
                                  100ms)),
                   row.expected);
         EXPECT_EQ(m_mirrors->sends, row.candidates.mid(0, 3));
@@ -319,7 +296,7 @@ TEST_F(SendWithFailover, TheSecondRacerStartsSevenHundredMillisecondsAfterTheFir
 {
     m_mirrors->scripts = {{"a", fail(HttpErrorKind::Socket).after(100ms)}, {"b", answer(200)}};
     const std::shared_ptr<Mirrors> mirrors = m_mirrors;
-    EXPECT_EQ(outcomeOf(call(true, 1, FailoverRace{[mirrors] { return mirrors->order; }, true})), "200 b");
+    EXPECT_EQ(test::requestOutcome(call(true, 1, FailoverRace{[mirrors] { return mirrors->order; }, true})), "200 b");
     ASSERT_EQ(m_mirrors->sends, (QStringList{"a", "b"}));
     EXPECT_GE(m_mirrors->sendTimes.at(1), 700);
     EXPECT_EQ(m_mirrors->marks, (QStringList{"failed a", "succeeded b"}));
