@@ -64,9 +64,12 @@ QCoro::Task<> TelemetryService::post(Json body, std::shared_ptr<MirrorService> m
     try {
         if (mirrors && !mirrors->mirrors().isEmpty()) {
             const MirrorMarkers markers = mirrorMarkers(mirrors);
-            co_await sendWithFailover([mirrors] { return mirrors->getActiveBaseUrl(); }, int(mirrors->mirrors().size()),
-                                      false, markers.markFailed, markers.onServerError, markers.markSucceeded,
-                                      AttemptTimeout, send);
+            // Made outside the co_await: GCC 12 destroys a lambda written inside a co_await operand twice.
+            QCoro::Task<HttpResponse> sending =
+                sendWithFailover([mirrors] { return mirrors->getActiveBaseUrl(); }, int(mirrors->mirrors().size()),
+                                 false, markers.markFailed, markers.onServerError, markers.markSucceeded,
+                                 AttemptTimeout, send);
+            co_await sending;
         } else {
             co_await send(primaryApiBase());
         }

@@ -149,7 +149,7 @@ TEST_F(MirrorFailover, RefusalsAndAnswers)
         {"a 404 is the mirror answering", Kind::Write, FakeReply::text(404, {}), ok, ok, "404 first", "abc", {}, {0, 0}},
         {"a walked read answered 502 everywhere gives the last 502", Kind::WalkedRead, FakeReply::text(502, {}),
          FakeReply::text(502, {}), FakeReply::text(502, {}), "502 third", "abc", {}, {1, 1}},
-        {"a walked read answered with garbage moves on", Kind::WalkedRead, FakeReply::garbage(), ok, ok, "200 second",
+        {"a walked read answered with garbage (to Qt a closed connection) moves on", Kind::WalkedRead, FakeReply::garbage(), ok, ok, "200 second",
          "bca", {"127.0.0.2"}, {1, 0}},
         {"a raced read whose racers answer 503 is answered by the third", Kind::RacedRead, FakeReply::text(503, {}),
          FakeReply::text(503, {}), ok, "200 third", "cab", {}, {1, 1}},
