@@ -102,7 +102,8 @@ QString describe(const HttpRequest &request)
 
 }  // namespace
 
-QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy) : m_manager(std::make_shared<QNetworkAccessManager>())
+QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy, std::chrono::milliseconds defaultTimeout)
+    : m_manager(std::make_shared<QNetworkAccessManager>()), m_defaultTimeout(defaultTimeout)
 {
     m_manager->setProxy(proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, proxy->host, proxy->port)
                               : QNetworkProxy(QNetworkProxy::NoProxy));
@@ -124,6 +125,8 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request)
         throw HttpError(HttpErrorKind::Other, description + QStringLiteral(": only http and https are supported"));
     if (request.cancellation && request.cancellation->isCancelled())
         throw HttpError(HttpErrorKind::Canceled, description + QStringLiteral(": canceled"));
+    if (request.timeout.count() <= 0)
+        request.timeout = m_defaultTimeout;
 
     // Nothing below touches `this` once the coroutine has suspended: the client may be gone by then.
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;

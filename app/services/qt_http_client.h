@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -18,10 +19,12 @@ struct HttpProxy {
 
 // HttpClient over QNetworkAccessManager. Without a proxy every request goes direct, whatever the
 // system or the environment configures; with one, every request goes through that HTTP proxy.
-// Cookies are neither kept nor sent. Cheap to make: one per call is fine.
+// Cookies are neither kept nor sent. Cheap to make: one per call is fine. A request that sets no
+// time-out of its own gets `defaultTimeout` (zero: none).
 class QtHttpClient final : public HttpClient {
 public:
-    explicit QtHttpClient(std::optional<HttpProxy> proxy = std::nullopt);
+    explicit QtHttpClient(std::optional<HttpProxy> proxy = std::nullopt,
+                          std::chrono::milliseconds defaultTimeout = std::chrono::milliseconds(0));
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient &) = delete;
     QtHttpClient &operator=(const QtHttpClient &) = delete;
@@ -32,6 +35,7 @@ private:
     // Shared with the requests in flight, so that closing the client never pulls the manager
     // from under a request that is still finishing.
     std::shared_ptr<QNetworkAccessManager> m_manager;
+    std::chrono::milliseconds m_defaultTimeout;
 };
 
 }  // namespace marvu
