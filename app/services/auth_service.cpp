@@ -4,6 +4,8 @@
 #include "services/auth_exception.h"
 #include "services/auth_expired_exception.h"
 #include "services/auth_store_keys.h"
+#include "services/mirror_service.h"
+#include "services/send_with_failover.h"
 #include "services/session_revoked_exception.h"
 #include "utils/build_config.h"
 #include "utils/canonical_json.h"
@@ -16,6 +18,8 @@
 #include "utils/spawn_detached.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 namespace marvu {
 namespace keys = auth_store_keys;
@@ -127,7 +131,9 @@ QCoro::Task<HttpResponse> AuthService::authenticatedDelete(QString path)
 QCoro::Task<HttpResponse> AuthService::publicGet(QString path)
 {
     const auto self = shared_from_this();
-    co_return co_await send({Method::Get, std::move(path), appHeaders(), true, {}, requestTimeout});
+    // Named rather than braced inside the co_await: GCC 12 destroys such a temporary twice.
+    Request request{Method::Get, std::move(path), appHeaders(), true, {}, requestTimeout};
+    co_return co_await send(std::move(request));
 }
 
 QCoro::Task<HttpResponse> AuthService::authenticated(Method method, QString path, std::optional<Json> body)
@@ -165,10 +171,34 @@ HttpHeaders AuthService::authHeaders(const QString &token, bool jsonBody) const
 
 QCoro::Task<HttpResponse> AuthService::send(Request request)
 {
-    co_return co_await sendOnce(request, BuildConfig::current().defaultBaseUrl);
+    if (!m_mirrors)
+        co_return co_await sendOnce(std::move(request), primaryApiBase());
+
+    const std::shared_ptr<AuthService> self = shared_from_this();
+    const std::shared_ptr<MirrorService> mirrors = m_mirrors;
+    const QStringList candidates = mirrors->mirrors();
+    const int attempts = std::max<int>(1, int(candidates.size()));
+    const bool idempotent = request.idempotent;
+    const std::chrono::milliseconds timeout = request.timeout;
+    // Every argument is a named value: GCC 12 destroys temporaries made inside a co_await twice.
+    FailoverRace race{[candidates] { return candidates; }, request.method == Method::Get};
+    std::function<QString()> activeBase = [mirrors] { return mirrors->getActiveBaseUrl(); };
+    MirrorMarker markFailed = [mirrors](const QString &base) { mirrors->markFailed(base); };
+    MirrorMarker onServerError = [mirrors](const QString &base) { mirrors->markFailed(base, false); };
+    MirrorMarker markSucceeded = [mirrors](const QString &base) { spawnDetached(mirrors->markSucceeded(base)); };
+    SendToBase attempt = [self, request = std::move(request)](QString base) {
+        return self->sendOnce(request, std::move(base));
+    };
+    const HttpResponse response =
+        co_await sendWithFailover(std::move(activeBase), attempts, idempotent, std::move(markFailed),
+                                  std::move(onServerError), std::move(markSucceeded), timeout, std::move(attempt),
+                                  std::move(race));
+    // The hosts that failed on the way have been reported with this request's attempts.
+    mirrors->clearPendingFailovers();
+    co_return response;
 }
 
-QCoro::Task<HttpResponse> AuthService::sendOnce(const Request &request, const QString &baseUrl)
+QCoro::Task<HttpResponse> AuthService::sendOnce(Request request, QString baseUrl)
 {
     HttpRequest attempt;
     switch (request.method) {
@@ -191,6 +221,10 @@ QCoro::Task<HttpResponse> AuthService::sendOnce(const Request &request, const QS
     attempt.headers = request.headers;
     if (const QString host = attempt.url.host(); !host.isEmpty())
         attempt.headers.append({"X-Mirror-Host", host.toUtf8()});
+    if (m_mirrors) {
+        if (const QStringList failed = m_mirrors->pendingFailoverHosts(); !failed.isEmpty())
+            attempt.headers.append({"X-Mirror-Failover", failed.join(u',').toUtf8()});
+    }
     attempt.timeout = request.timeout;
     co_return co_await m_client->send(std::move(attempt));
 }
@@ -375,10 +409,11 @@ QCoro::Task<AuthState> AuthService::kickAndLogin(QString username, QString passw
 QCoro::Task<AuthState> AuthService::signIn(QString path, Json body, bool (*accepted)(int status),
                                            QString fallbackMessage)
 {
-    const DeviceIdentityPayload identity = co_await m_deviceIdentity->collect();
-    for (const auto &[key, value] : identity.toRequestBody().items())
+    const Json identity = (co_await m_deviceIdentity->collect()).toRequestBody();
+    for (const auto &[key, value] : identity.items())
         body[key] = value;
-    const HttpResponse response = co_await send({Method::Post, path, jsonHeaders(), true, encode(body), requestTimeout});
+    Request request{Method::Post, path, jsonHeaders(), true, encode(body), requestTimeout};
+    const HttpResponse response = co_await send(std::move(request));
     const Json answer = decodeObject(response.body, QStringLiteral("sign-in answer"));
     if (!accepted(response.status))
         throwFromErrorBody(response.status, answer, fallbackMessage);

@@ -101,7 +101,7 @@ private:
 
     QCoro::Task<HttpResponse> authenticated(Method method, QString path, std::optional<Json> body);
     QCoro::Task<HttpResponse> send(Request request);
-    QCoro::Task<HttpResponse> sendOnce(const Request &request, const QString &baseUrl);
+    QCoro::Task<HttpResponse> sendOnce(Request request, QString baseUrl);
     QCoro::Task<AuthState> signIn(QString path, Json body, bool (*accepted)(int status), QString fallbackMessage);
     QCoro::Task<AuthState> processAuthResponse(const Json &body);
     QCoro::Task<QString> getValidAccessToken();
