@@ -1,10 +1,10 @@
 #include "services/telemetry_service.h"
 
+#include "services/mirror_markers.h"
 #include "services/qt_http_client.h"
 #include "services/send_with_failover.h"
 #include "utils/build_config.h"
 #include "utils/canonical_json.h"
-#include "utils/spawn_detached.h"
 
 namespace marvu {
 namespace {
@@ -63,12 +63,13 @@ QCoro::Task<> TelemetryService::post(Json body, std::shared_ptr<MirrorService> m
     // Best effort by design: nobody waits for the answer and nothing is reported.
     try {
         if (mirrors && !mirrors->mirrors().isEmpty()) {
-            co_await sendWithFailover([mirrors] { return mirrors->getActiveBaseUrl(); },
-                                      int(mirrors->mirrors().size()), false,
-                                      [mirrors](const QString &base) { mirrors->markFailed(base); },
-                                      [mirrors](const QString &base) { mirrors->markFailed(base, false); },
-                                      [mirrors](const QString &base) { spawnDetached(mirrors->markSucceeded(base)); },
-                                      AttemptTimeout, send);
+            const MirrorMarkers markers = mirrorMarkers(mirrors);
+            // Made outside the co_await: GCC 12 destroys a lambda written inside a co_await operand twice.
+            QCoro::Task<HttpResponse> sending =
+                sendWithFailover([mirrors] { return mirrors->getActiveBaseUrl(); }, int(mirrors->mirrors().size()),
+                                 false, markers.markFailed, markers.onServerError, markers.markSucceeded,
+                                 AttemptTimeout, send);
+            co_await sending;
         } else {
             co_await send(primaryApiBase());
         }
