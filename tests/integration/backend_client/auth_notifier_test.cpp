@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/secure_store_provider.h"
 #include "services/device_limit_exception.h"
 #include "services/logger_service.h"
 #include "state/provider_container.h"
@@ -26,10 +27,12 @@ protected:
     // Builds the sign-in state and waits until it has left "unknown"; `heard` records every state.
     void start()
     {
-        m_container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            authServiceProvider.overrideWithValue(m_service),
-            preferencesStoreProvider.overrideWithValue(m_preferences),
-        });
+        start({authServiceProvider.overrideWithValue(m_service), preferencesStoreProvider.overrideWithValue(m_preferences)});
+    }
+
+    void start(std::vector<ProviderOverride> overrides)
+    {
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides));
         const Completer<void> decided;
         m_subscription = m_container->listen(
             authProvider,
@@ -232,6 +235,20 @@ TEST_F(AuthNotifierTest, ForcedSessionRefreshReportsARotationThatDidNotHappen)
     EXPECT_TRUE(logged("forceRefreshSession: token rotation returned false — the access token was NOT replaced, so its "
                        "role claim is still whatever it was."));
     EXPECT_EQ(state().user()->role, "svip") << "the user is read again all the same";
+}
+
+TEST_F(AuthNotifierTest, RootScopeBuildsTheClientOverTheMirrorList)
+{
+    storeSignIn(validToken());
+    m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson("vip").dump())));
+    start({secureStoreProvider.overrideWithValue(m_store), preferencesStoreProvider.overrideWithValue(m_preferences)});
+    EXPECT_EQ(state().status(), AuthStatus::authenticated);
+
+    runTask(notifier().refreshMe());
+    EXPECT_EQ(state().user()->role, "vip");
+    const QList<RecordedRequest> sent = m_backend.requestsTo("GET", api("/users/me"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().header("X-Mirror-Host"), "127.0.0.2");
 }
 
 }  // namespace
