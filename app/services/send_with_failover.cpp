@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace marvu {
 namespace {
@@ -75,14 +74,23 @@ struct Race {
     std::exception_ptr lastError = noMirrorReachable();
     std::optional<HttpResponse> lastResponse;
 
-    template <typename Outcome>
-    void recordLoss(const QString &base, Outcome outcome, const MirrorMarker &marker)
+    // A racer lost: its mirror is marked, its outcome kept, and two losses end the race with none.
+    void recordLoss(const QString &base, HttpResponse response, const MirrorMarker &marker)
     {
         marker(base);
-        if constexpr (std::is_same_v<Outcome, HttpResponse>)
-            lastResponse = std::move(outcome);
-        else
-            lastError = std::move(outcome);
+        lastResponse = std::move(response);
+        countLoss();
+    }
+
+    void recordLoss(const QString &base, std::exception_ptr error, const MirrorMarker &marker)
+    {
+        marker(base);
+        lastError = std::move(error);
+        countLoss();
+    }
+
+    void countLoss()
+    {
         if (++losses == 2)
             decided.complete(std::nullopt);
     }

@@ -37,7 +37,8 @@ struct FailoverRace {
 // `markSucceeded` is called for the answering mirror and not awaited; `onServerError` for a mirror
 // that answered 5xx; `markFailed` for one that failed. A racer that lost after the other one won
 // runs on in the background and still reports its failure, so the markers must own what they
-// touch. `sendToBase` is only called while the call is pending, and kept alive by its attempts.
+// touch. `sendToBase` is only called while the call is pending, and kept alive by its attempts. An
+// attempt past `timeout` is abandoned, not aborted: give the request the same limit so it ends too.
 QCoro::Task<HttpResponse> sendWithFailover(std::function<QString()> activeBase, int maxAttempts, bool idempotent,
                                            MirrorMarker markFailed, MirrorMarker onServerError,
                                            MirrorMarker markSucceeded, std::chrono::milliseconds timeout,

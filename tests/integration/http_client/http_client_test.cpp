@@ -127,6 +127,19 @@ TEST(HttpClient, FailuresBeforeAnyAnswerAreClassified)
     }
 }
 
+TEST_F(HttpClientTest, TheClientsDefaultLimitAppliesOnlyToRequestsWithoutTheirOwn)
+{
+    m_backend.route("GET", "/api/v1/slow", FakeReply::json(200, "{}").after(400ms));
+    QtHttpClient client(std::nullopt, 100ms);
+    try {
+        test::waitForTask(client.send(get(at(QStringLiteral("/api/v1/slow")), 0ms)));
+        ADD_FAILURE() << "answered after the default limit";
+    } catch (const HttpError &error) {
+        EXPECT_EQ(error.kind(), HttpErrorKind::Timeout) << error.what();
+    }
+    EXPECT_EQ(test::waitForTask(client.send(get(at(QStringLiteral("/api/v1/slow")), 5s))).status, 200);
+}
+
 TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAsGiven)
 {
     const std::vector<std::pair<QByteArray, QByteArray>> rows = {

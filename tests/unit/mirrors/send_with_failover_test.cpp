@@ -298,7 +298,8 @@ TEST_F(SendWithFailover, TheSecondRacerStartsSevenHundredMillisecondsAfterTheFir
     const std::shared_ptr<Mirrors> mirrors = m_mirrors;
     EXPECT_EQ(test::requestOutcome(call(true, 1, FailoverRace{[mirrors] { return mirrors->order; }, true})), "200 b");
     ASSERT_EQ(m_mirrors->sends, (QStringList{"a", "b"}));
-    EXPECT_GE(m_mirrors->sendTimes.at(1), 700);
+    // Qt's coarse timers may fire up to 5 % early; an early start would come right after the failure at 100 ms.
+    EXPECT_GE(m_mirrors->sendTimes.at(1), 650);
     EXPECT_EQ(m_mirrors->marks, (QStringList{"failed a", "succeeded b"}));
 }
 
