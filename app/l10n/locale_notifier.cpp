@@ -1,6 +1,7 @@
 #include "l10n/locale_notifier.h"
 
-#include "services/preferences_store_provider.h"
+#include "providers/preferences_store_provider.h"
+#include "services/preferences_store.h"
 #include "utils/microtask.h"
 
 namespace marvu {

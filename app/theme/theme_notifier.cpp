@@ -1,6 +1,7 @@
 #include "theme/theme_notifier.h"
 
-#include "services/preferences_store_provider.h"
+#include "providers/preferences_store_provider.h"
+#include "services/preferences_store.h"
 #include "utils/microtask.h"
 
 namespace marvu {

@@ -2,7 +2,7 @@
 #include "l10n/l10n.h"
 #include "l10n/locale_follower.h"
 #include "l10n/locale_notifier.h"
-#include "services/preferences_store_provider.h"
+#include "providers/preferences_store_provider.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 

@@ -1,6 +1,6 @@
 #include "fake_system_appearance.h"
 #include "fixtures/ui/memory_preferences_store.h"
-#include "services/preferences_store_provider.h"
+#include "providers/preferences_store_provider.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 #include "theme/app_theme_x.h"

@@ -1,0 +1,109 @@
+#include "fixtures/stores/in_memory_secure_store.h"
+#include "models/device.h"
+#include "services/app_config_service.h"
+#include "services/auth_service.h"
+#include "services/device_identity_service.h"
+#include "services/device_limit_exception.h"
+#include "services/device_service.h"
+#include "services/mirror_service.h"
+#include "services/qt_http_client.h"
+#include "services/system_device_info_source.h"
+#include "support/run_task.h"
+#include "utils/build_config.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace marvu;
+using namespace marvu::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The demo backend started as `scripts/run` starts it; the client is configured from what it
+// prints, through the same environment variables.
+class DemoBackendTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_process.start(QStringLiteral(MARVU_DEMO_BACKEND), {QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
+        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        QStringList printed;
+        while (!printed.contains(QStringLiteral("# ready"))) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(5000))
+                FAIL() << "the demo backend printed no ready line: " << printed.join(u'\n').toStdString();
+            printed.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        }
+        for (const QString &line : printed) {
+            const qsizetype separator = line.indexOf(u'=');
+            if (line.startsWith(QStringLiteral("MARVU_")) && separator > 0) {
+                m_variables.append(line.left(separator).toLatin1());
+                qputenv(m_variables.last(), line.mid(separator + 1).toUtf8());
+            }
+        }
+        BuildConfig::override(BuildConfig::fromEnvironment());
+        // Made only now: the mirror list starts from the configured bases.
+        m_mirrors = std::make_shared<MirrorService>(m_store, m_client);
+        m_auth = std::make_shared<AuthService>(
+            m_store, std::make_shared<DeviceIdentityService>(m_store, std::make_shared<SystemDeviceInfoSource>()),
+            m_mirrors, m_client);
+    }
+
+    void TearDown() override
+    {
+        BuildConfig::reset();
+        for (const QByteArray &name : m_variables)
+            qunsetenv(name);
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QProcess m_process;
+    QList<QByteArray> m_variables;
+    std::shared_ptr<InMemorySecureStore> m_store = std::make_shared<InMemorySecureStore>();
+    std::shared_ptr<HttpClient> m_client = std::make_shared<QtHttpClient>();
+    std::shared_ptr<MirrorService> m_mirrors;
+    std::shared_ptr<AuthService> m_auth;
+};
+
+TEST_F(DemoBackendTest, ScriptedSignInThroughTheClientSucceeds)
+{
+    EXPECT_EQ(m_variables, QList<QByteArray>({"MARVU_API_BASE", "MARVU_MIRROR_BASES", "MARVU_TRUSTED_KEYS"}));
+
+    runTask(m_mirrors->refreshConfig());
+    EXPECT_EQ(m_mirrors->configVersion(), 1) << "the printed key verifies the served mirror list";
+    EXPECT_EQ(m_mirrors->mirrors(), QStringList{BuildConfig::current().defaultBaseUrl});
+
+    const AuthState signedIn = runTask(m_auth->login("demo", "demo-pass"));
+    EXPECT_EQ(signedIn.status(), AuthStatus::authenticated);
+    EXPECT_EQ(runTask(m_auth->fetchMe()).username, "demo");
+    EXPECT_EQ(runTask(m_auth->loadSavedAuth()).status(), AuthStatus::authenticated);
+    EXPECT_TRUE(runTask(m_auth->refreshTokens()));
+
+    const QList<Device> devices = runTask(DeviceService(m_auth).list());
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_TRUE(devices.first().isCurrentDevice);
+    EXPECT_TRUE(runTask(AppConfigService(m_auth).getPublicConfig()).statusChannelTelegram.has_value());
+
+    runTask(m_auth->logout());
+    EXPECT_EQ(runTask(m_auth->loadSavedAuth()).status(), AuthStatus::unauthenticated);
+}
+
+TEST_F(DemoBackendTest, AccountAtItsDeviceLimitSignsInBySigningAnotherDeviceOut)
+{
+    QStringList others;
+    try {
+        runTask(m_auth->login("full", "full-pass"));
+        FAIL() << "the account at its device limit signed in";
+    } catch (const DeviceLimitException &error) {
+        EXPECT_EQ(error.limit(), 1);
+        for (const Device &device : error.devices())
+            others.append(device.id);
+    }
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(runTask(m_auth->kickAndLogin("full", "full-pass", others)).status(), AuthStatus::authenticated);
+    EXPECT_EQ(runTask(DeviceService(m_auth).list()).size(), 1);
+}
+
+}  // namespace

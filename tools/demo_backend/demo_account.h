@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/demo_backend/demo_device.h"
+#include "utils/iso_time.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace marvu::demo {
+
+struct DemoAccount {
+    QString id;
+    QString username;
+    QString password;
+    QString role;  // "free", "vip" or "svip"
+    std::optional<IsoTime> vipExpiresAt;
+    int deviceLimit = 1;
+    bool blocked = false;
+    qint64 bytesUsed = 0;
+    qint64 bytesQuota = 0;
+    IsoTime createdAt;
+    QList<DemoDevice> devices;
+};
+
+// The accounts a demo run starts with: one of each tier, one already at its device limit, one
+// blocked. Their names and passwords are printed at start.
+QList<DemoAccount> sampleAccounts();
+
+}  // namespace marvu::demo

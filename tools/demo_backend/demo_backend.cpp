@@ -1,0 +1,420 @@
+#include "tools/demo_backend/demo_backend.h"
+
+#include "fixtures/auth/unsigned_jwt.h"
+#include "models/mirror_config.h"
+#include "utils/canonical_json.h"
+#include "utils/json_format_error.h"
+#include "utils/jwt_payload.h"
+
+#include <QUrl>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace marvu::demo {
+namespace {
+
+const QString Api = QStringLiteral("/api/v1");
+const QString DevicePathPrefix = Api + QStringLiteral("/devices/");
+
+using Reply = fake::FakeReply;
+
+Reply jsonReply(int status, const Json &body)
+{
+    return Reply::json(status, canonicalJson(body));
+}
+
+Reply refusal(int status, const char *code, const char *message)
+{
+    return jsonReply(status, Json{{"code", code}, {"message", message}});
+}
+
+// The request body as a JSON object; none for anything else.
+std::optional<Json> bodyObject(const fake::RecordedRequest &request)
+{
+    try {
+        Json body = parseJson(request.body, QStringLiteral("request body"));
+        if (body.is_object())
+            return body;
+    } catch (const JsonFormatError &) {
+    }
+    return std::nullopt;
+}
+
+QString textOf(const Json &body, const char *key)
+{
+    const auto found = body.find(key);
+    return found != body.end() && found->is_string() ? toQString(*found) : QString();
+}
+
+QString randomToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+}  // namespace
+
+DemoBackend::DemoBackend(QObject *parent) : QObject(parent), m_accounts(sampleAccounts())
+{
+    connect(&m_server, &fake::FakeBackend::requestReceived, this, [this](const fake::RecordedRequest &) {
+        // A long demo run keeps no growing request log.
+        m_server.clearRequests();
+    });
+    installRoutes();
+}
+
+void DemoBackend::listen(const QHostAddress &address, quint16 port)
+{
+    if (!address.isLoopback())
+        throw std::runtime_error("the demo backend serves loopback addresses only, not " + address.toString().toStdString());
+    m_baseUrl = m_server.listen(address, port).toString() + Api;
+}
+
+QString DemoBackend::trustedKeys() const
+{
+    return QStringLiteral("p1=") + m_signingKey.spkiBase64();
+}
+
+void DemoBackend::route(const QByteArray &method, const char *path, Reply (DemoBackend::*handler)(const Request &))
+{
+    m_server.route(method, Api + QLatin1String(path), [this, method, handler](const Request &request) {
+        const Reply reply = (this->*handler)(request);
+        emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(method), request.path).arg(reply.status));
+        return reply;
+    });
+}
+
+void DemoBackend::installRoutes()
+{
+    route("POST", "/auth/login", &DemoBackend::login);
+    route("POST", "/auth/register", &DemoBackend::registerAccount);
+    route("POST", "/auth/kick-and-login", &DemoBackend::kickAndLogin);
+    route("POST", "/auth/refresh", &DemoBackend::refresh);
+    route("POST", "/auth/logout", &DemoBackend::logout);
+    route("POST", "/auth/logout-all", &DemoBackend::logoutAll);
+    route("GET", "/users/me", &DemoBackend::me);
+    route("GET", "/devices", &DemoBackend::listDevices);
+    route("GET", "/config/public-app", &DemoBackend::publicConfig);
+    route("GET", "/config/mirrors", &DemoBackend::mirrorList);
+    m_server.setFallback([this](const Request &request) {
+        const Reply reply = request.path.startsWith(DevicePathPrefix)
+            ? deviceById(request)
+            : refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
+        emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
+        return reply;
+    });
+}
+
+DemoAccount *DemoBackend::findAccount(const QString &username)
+{
+    for (DemoAccount &account : m_accounts) {
+        if (account.username == username)
+            return &account;
+    }
+    return nullptr;
+}
+
+DemoAccount *DemoBackend::accountOf(const DemoSession &session)
+{
+    for (DemoAccount &account : m_accounts) {
+        if (account.id == session.accountId)
+            return &account;
+    }
+    return nullptr;
+}
+
+Reply DemoBackend::login(const Request &request)
+{
+    const std::optional<Json> body = bodyObject(request);
+    if (!body)
+        return refusal(400, "BAD_REQUEST", "The request body must be a JSON object");
+    DemoAccount *account = findAccount(textOf(*body, "username"));
+    if (!account || account->password != textOf(*body, "password"))
+        return refusal(401, "INVALID_CREDENTIALS", "Wrong username or password");
+    return signIn(*body, *account, 200);
+}
+
+Reply DemoBackend::registerAccount(const Request &request)
+{
+    const std::optional<Json> body = bodyObject(request);
+    if (!body)
+        return refusal(400, "BAD_REQUEST", "The request body must be a JSON object");
+    const QString username = textOf(*body, "username").trimmed();
+    const QString password = textOf(*body, "password");
+    Json problems = Json::array();
+    if (username.size() < 3)
+        problems.push_back("username must be at least 3 characters");
+    if (password.size() < 6)
+        problems.push_back("password must be at least 6 characters");
+    if (!problems.empty())
+        return jsonReply(400, Json{{"message", problems}});
+    if (findAccount(username))
+        return refusal(409, "USERNAME_TAKEN", "This username is already taken");
+    DemoAccount account{QStringLiteral("u-%1").arg(m_nextId++), username, password, QStringLiteral("free"),
+                        std::nullopt, 2, false, 0, 10LL * 1024 * 1024 * 1024, IsoTime::now(), {}};
+    m_accounts.append(account);
+    return signIn(*body, m_accounts.last(), 201);
+}
+
+Reply DemoBackend::kickAndLogin(const Request &request)
+{
+    const std::optional<Json> body = bodyObject(request);
+    if (!body)
+        return refusal(400, "BAD_REQUEST", "The request body must be a JSON object");
+    DemoAccount *account = findAccount(textOf(*body, "username"));
+    if (!account || account->password != textOf(*body, "password"))
+        return refusal(401, "INVALID_CREDENTIALS", "Wrong username or password");
+    if (const auto ids = body->find("kickDeviceIds"); ids != body->end() && ids->is_array()) {
+        for (const Json &id : *ids) {
+            if (id.is_string())
+                removeDevice(*account, toQString(id));
+        }
+    }
+    return signIn(*body, *account, 200);
+}
+
+// Signs `account` in on the device the body describes: the device its token names, or a new one
+// while the account has room for it.
+Reply DemoBackend::signIn(const Json &body, DemoAccount &account, int status)
+{
+    if (account.blocked)
+        return refusal(403, "USER_BLOCKED", "This account is blocked");
+    const QString presentedToken = textOf(body, "deviceToken");
+    DemoDevice *device = nullptr;
+    for (DemoDevice &known : account.devices) {
+        if (!presentedToken.isEmpty() && known.token == presentedToken)
+            device = &known;
+    }
+    if (!device) {
+        if (account.devices.size() >= account.deviceLimit) {
+            Json devices = Json::array();
+            for (const DemoDevice &known : account.devices)
+                devices.push_back(deviceJson(known, false));
+            return jsonReply(409, Json{{"code", "DEVICE_LIMIT_REACHED"},
+                                       {"message", "This account is signed in on too many devices"},
+                                       {"role", jsonString(account.role)},
+                                       {"limit", account.deviceLimit},
+                                       {"devices", devices}});
+        }
+        const Json info = body.contains("deviceInfo") && body["deviceInfo"].is_object() ? body["deviceInfo"] : Json::object();
+        const auto number = info.find("appVersionCode");
+        account.devices.append({QStringLiteral("dev-%1").arg(m_nextId++), randomToken(),
+                                textOf(info, "model").isEmpty() ? QStringLiteral("Desktop") : textOf(info, "model"),
+                                textOf(info, "model"), textOf(info, "platform"),
+                                number != info.end() && number->is_number_integer() ? number->get<qint64>() : 0,
+                                IsoTime::now()});
+        device = &account.devices.last();
+    }
+    device->lastSeenAt = IsoTime::now();
+
+    DemoSession session{randomToken(), account.id, device->id, randomToken(), {}};
+    session.accessToken = issueAccessToken(session, account);
+    m_sessions.insert(session.id, session);
+    return jsonReply(status, Json{{"accessToken", jsonString(session.accessToken)},
+                                 {"refreshToken", jsonString(session.refreshToken)},
+                                 {"user", userJson(account)},
+                                 {"deviceToken", jsonString(device->token)}});
+}
+
+Reply DemoBackend::refresh(const Request &request)
+{
+    const std::optional<Json> body = bodyObject(request);
+    const QString refreshToken = body ? textOf(*body, "refreshToken") : QString();
+    for (DemoSession &session : m_sessions) {
+        if (session.refreshToken != refreshToken || refreshToken.isEmpty())
+            continue;
+        if (session.revoked)
+            return refusal(401, "SESSION_REVOKED", "This device was signed out from another device");
+        const DemoAccount *account = accountOf(session);
+        session.refreshToken = randomToken();
+        session.accessToken = issueAccessToken(session, *account);
+        return jsonReply(200, Json{{"accessToken", jsonString(session.accessToken)},
+                                   {"refreshToken", jsonString(session.refreshToken)}});
+    }
+    return refusal(401, "TOKEN_INVALID", "The refresh token is not valid");
+}
+
+Reply DemoBackend::logout(const Request &request)
+{
+    const std::optional<Json> body = bodyObject(request);
+    const QString refreshToken = body ? textOf(*body, "refreshToken") : QString();
+    for (const DemoSession &session : std::as_const(m_sessions)) {
+        if (!refreshToken.isEmpty() && session.refreshToken == refreshToken && !session.revoked) {
+            endSession(session.id, false);
+            break;
+        }
+    }
+    return jsonReply(201, Json::object());
+}
+
+Reply DemoBackend::logoutAll(const Request &request)
+{
+    Reply refused;
+    const std::optional<DemoSession> session = authorize(request, refused);
+    if (!session)
+        return refused;
+    DemoAccount *account = accountOf(*session);
+    QStringList others;
+    for (const DemoDevice &device : account->devices) {
+        if (device.id != session->deviceId)
+            others.append(device.id);
+    }
+    for (const QString &id : others)
+        removeDevice(*account, id);
+    return jsonReply(200, Json{{"kicked", others.size()}});
+}
+
+Reply DemoBackend::me(const Request &request)
+{
+    Reply refused;
+    const std::optional<DemoSession> session = authorize(request, refused);
+    if (!session)
+        return refused;
+    Json user = userJson(*accountOf(*session));
+    user["quotaExceeded"] = false;
+    return jsonReply(200, user);
+}
+
+Reply DemoBackend::listDevices(const Request &request)
+{
+    Reply refused;
+    const std::optional<DemoSession> session = authorize(request, refused);
+    if (!session)
+        return refused;
+    Json devices = Json::array();
+    for (const DemoDevice &device : accountOf(*session)->devices)
+        devices.push_back(deviceJson(device, device.id == session->deviceId));
+    return jsonReply(200, devices);
+}
+
+Reply DemoBackend::deviceById(const Request &request)
+{
+    Reply refused;
+    const std::optional<DemoSession> session = authorize(request, refused);
+    if (!session)
+        return refused;
+    DemoAccount *account = accountOf(*session);
+    const QString id = QUrl::fromPercentEncoding(request.path.mid(DevicePathPrefix.size()).toUtf8());
+    DemoDevice *device = nullptr;
+    for (DemoDevice &known : account->devices) {
+        if (known.id == id)
+            device = &known;
+    }
+    if (!device)
+        return refusal(404, "DEVICE_NOT_FOUND", "No such device on this account");
+    if (request.method == "DELETE") {
+        removeDevice(*account, id);
+        return jsonReply(200, Json::object());
+    }
+    if (request.method == "PATCH") {
+        const std::optional<Json> body = bodyObject(request);
+        const QString label = body ? textOf(*body, "label").trimmed() : QString();
+        if (label.isEmpty())
+            return jsonReply(400, Json{{"message", Json::array({"label must not be empty"})}});
+        device->label = label;
+        return jsonReply(200, deviceJson(*device, device->id == session->deviceId));
+    }
+    return refusal(405, "METHOD_NOT_ALLOWED", "Use PATCH or DELETE");
+}
+
+Reply DemoBackend::publicConfig(const Request &)
+{
+    return jsonReply(200, Json{{"statusChannelTelegram", "https://t.me/marvu_demo_status"},
+                               {"statusChannelGitHub", "https://github.com/marvu-demo/status"},
+                               {"downloadPrimaryUrl", "https://downloads.marvu-demo.invalid/marvu.zip"},
+                               {"downloadBackupUrl", ""}});
+}
+
+Reply DemoBackend::mirrorList(const Request &)
+{
+    MirrorConfig config;
+    config.version = 1;
+    config.issuedAt = IsoTime::now();
+    config.mirrors = {m_baseUrl};
+    config.signatures = QList<MirrorSignature>{{QStringLiteral("p1"), m_signingKey.sign(config.canonicalMessage())}};
+    return jsonReply(200, config.toJson());
+}
+
+std::optional<DemoSession> DemoBackend::authorize(const Request &request, Reply &refusalReply) const
+{
+    const QByteArray authorization = request.header("Authorization");
+    const QString token = authorization.startsWith("Bearer ") ? QString::fromUtf8(authorization.mid(7)) : QString();
+    const std::optional<Json> claims = jwt_payload::decode(token);
+    const QString sessionId = claims && claims->contains("sid") && (*claims)["sid"].is_string()
+        ? toQString((*claims)["sid"])
+        : QString();
+    const auto session = m_sessions.constFind(sessionId);
+    if (session != m_sessions.constEnd() && session->revoked) {
+        refusalReply = refusal(401, "SESSION_REVOKED", "This device was signed out from another device");
+        return std::nullopt;
+    }
+    if (session == m_sessions.constEnd() || session->accessToken != token
+        || jwt_payload::isExpired(token, Clock::current().now())) {
+        refusalReply = refusal(401, "TOKEN_INVALID", "The access token is not valid");
+        return std::nullopt;
+    }
+    return *session;
+}
+
+void DemoBackend::removeDevice(DemoAccount &account, const QString &deviceId)
+{
+    QStringList ended;
+    for (const DemoSession &session : std::as_const(m_sessions)) {
+        if (session.accountId == account.id && session.deviceId == deviceId && !session.revoked)
+            ended.append(session.id);
+    }
+    for (const QString &id : ended)
+        endSession(id, true);
+    account.devices.removeIf([&deviceId](const DemoDevice &device) { return device.id == deviceId; });
+}
+
+void DemoBackend::endSession(const QString &sessionId, bool revoked)
+{
+    if (revoked)
+        m_sessions[sessionId].revoked = true;
+    else
+        m_sessions.remove(sessionId);
+}
+
+QString DemoBackend::issueAccessToken(const DemoSession &session, const DemoAccount &account) const
+{
+    const qint64 expiresAt =
+        std::chrono::duration_cast<std::chrono::seconds>((Clock::current().now() + accessTokenLifetime).time_since_epoch())
+            .count();
+    return fake::unsignedJwt(Json{{"sub", jsonString(account.id)},
+                                  {"sid", jsonString(session.id)},
+                                  {"role", jsonString(account.role)},
+                                  {"exp", expiresAt}});
+}
+
+Json DemoBackend::userJson(const DemoAccount &account) const
+{
+    return Json{{"id", jsonString(account.id)},
+                {"username", jsonString(account.username)},
+                {"role", jsonString(account.role)},
+                {"referralCode", "DEMO23"},
+                {"credits", 0},
+                {"vipExpiresAt", account.vipExpiresAt ? jsonString(account.vipExpiresAt->toIsoString()) : Json(nullptr)},
+                {"createdAt", jsonString(account.createdAt.toIsoString())},
+                {"clientGeo", Json{{"country", "NL"}}},
+                {"bytesUsed", account.bytesUsed},
+                {"bytesQuota", account.bytesQuota},
+                {"unreadNotifications", 0},
+                {"unreadTicketReplies", 0},
+                {"degraded", false},
+                {"referralBlocked", false}};
+}
+
+Json DemoBackend::deviceJson(const DemoDevice &device, bool current) const
+{
+    return Json{{"id", jsonString(device.id)},
+                {"label", jsonString(device.label)},
+                {"model", jsonString(device.model)},
+                {"lastSeenAt", jsonString(device.lastSeenAt.toIsoString())},
+                {"lastSeenIpMasked", "127.0.*.*"},
+                {"isCurrentDevice", current},
+                {"platform", jsonString(device.platform)},
+                {"appVersionCode", device.appVersionCode}};
+}
+
+}  // namespace marvu::demo

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "fixtures/fake_backend/fake_backend.h"
+#include "fixtures/signing/test_signing_key.h"
+#include "tools/demo_backend/demo_account.h"
+#include "tools/demo_backend/demo_session.h"
+#include "utils/json.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+
+namespace marvu::demo {
+
+// A stand-in for the service's backend, for trying the client without it: accounts with sign-in,
+// registration, token refresh and sign-out, the account's devices, the public configuration and a
+// mirror list signed with a key made at start. Everything lives in memory and is lost at exit.
+// Serves plain HTTP on one loopback address.
+class DemoBackend final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::minutes accessTokenLifetime{15};
+
+    explicit DemoBackend(QObject *parent = nullptr);
+
+    // Starts listening; port 0 picks a free one. Throws std::runtime_error when the address cannot
+    // be used or is not a loopback address.
+    void listen(const QHostAddress &address, quint16 port);
+
+    // "http://host:port/api/v1": the base address and only mirror.
+    QString baseUrl() const { return m_baseUrl; }
+    // The trusted keys the client needs to accept the mirror list: "p1=<base64 SubjectPublicKeyInfo>".
+    QString trustedKeys() const;
+    const QList<DemoAccount> &accounts() const { return m_accounts; }
+
+signals:
+    // One line per answered request: method, path and status.
+    void served(const QString &line);
+
+private:
+    using Reply = fake::FakeReply;
+    using Request = fake::RecordedRequest;
+
+    void installRoutes();
+    void route(const QByteArray &method, const char *path, Reply (DemoBackend::*handler)(const Request &));
+
+    Reply login(const Request &request);
+    Reply registerAccount(const Request &request);
+    Reply kickAndLogin(const Request &request);
+    Reply refresh(const Request &request);
+    Reply logout(const Request &request);
+    Reply logoutAll(const Request &request);
+    Reply me(const Request &request);
+    Reply listDevices(const Request &request);
+    Reply deviceById(const Request &request);
+    Reply publicConfig(const Request &request);
+    Reply mirrorList(const Request &request);
+
+    Reply signIn(const Json &body, DemoAccount &account, int status);
+    // The session of the request's bearer token, or the refusal to answer instead.
+    std::optional<DemoSession> authorize(const Request &request, Reply &refusal) const;
+    DemoAccount *findAccount(const QString &username);
+    DemoAccount *accountOf(const DemoSession &session);
+    void removeDevice(DemoAccount &account, const QString &deviceId);
+    void endSession(const QString &sessionId, bool revoked);
+    QString issueAccessToken(const DemoSession &session, const DemoAccount &account) const;
+    Json userJson(const DemoAccount &account) const;
+    Json deviceJson(const DemoDevice &device, bool current) const;
+
+    fake::FakeBackend m_server;
+    test::TestSigningKey m_signingKey;
+    QString m_baseUrl;
+    QList<DemoAccount> m_accounts;
+    QHash<QString, DemoSession> m_sessions;  // by session id
+    quint64 m_nextId = 1;
+};
+
+}  // namespace marvu::demo
