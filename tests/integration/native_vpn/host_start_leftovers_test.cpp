@@ -62,7 +62,9 @@ TEST_F(HostStartLeftoversTest, ALeftoverTun2socksAndAStaleDeviceAreGoneAfterTheH
     host.start(install("marvu"), {});
     ASSERT_TRUE(host.waitForFinished(kPatienceMs));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0);
+    QFile probe(folder.filePath("probe.txt"));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << "the host never started the application module";
+    EXPECT_THAT(probe.readAll().toStdString(), HasSubstr("title=MARVU"));
 
     EXPECT_TRUE(leftover.waitForFinished(kPatienceMs)) << "the leftover tun2socks still runs";
     const std::string links = commandOutput({"/usr/sbin/ip", "-o", "link", "show"});
