@@ -291,6 +291,29 @@ TEST_F(NativeVpnSessionTest, ATeardownDuringAConnectCancelsItAndLeavesNothingBeh
     EXPECT_EQ(connect().kind, Kind::connected) << "a teardown does not stop later connects";
 }
 
+TEST_F(NativeVpnSessionTest, ATeardownWhoseWaitRunsOutGoesAheadBesideTheStuckWork)
+{
+    settings.timings.teardownWait = 100ms;
+    ASSERT_EQ(connect().kind, Kind::connected);
+    // The stop hangs in its first DNS revert, as a resolver manager that does not answer would.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto stuck = std::make_shared<std::atomic<bool>>(false);
+    dns->onRevert = [released, stuck] {
+        if (!stuck->exchange(true))
+            released.wait();
+    };
+    vpn().stopVpn();
+    ASSERT_TRUE(waitUntil([stuck] { return stuck->load(); }));
+    vpn().teardown();
+
+    EXPECT_THAT(warnings(), ElementsAre("teardown: the work in flight did not give way within 100 ms; tearing down beside it"));
+    EXPECT_EQ(tun2socks->runningCount(), 0);
+    EXPECT_EQ(network->routes(), std::vector{uplinkDefaultRoute()});
+    release.set_value();
+    EXPECT_TRUE(waitUntilClean());
+}
+
 TEST_F(NativeVpnSessionTest, TeardownUndoesARunningTunnelInOrder)
 {
     ASSERT_EQ(connect().kind, Kind::connected);
