@@ -1,7 +1,10 @@
 #include "host_paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace marvu {
 
@@ -18,6 +21,11 @@ QString HostPaths::crashFolder()
     return localAppDataDir() + QStringLiteral("/marvu/crashes");
 }
 
+QString HostPaths::logsFolder()
+{
+    return localAppDataDir() + QStringLiteral("/marvu/logs");
+}
+
 QString HostPaths::lockFolder()
 {
     const QString folder = qEnvironmentVariable("MARVU_RUNTIME_DIR");
@@ -26,7 +34,11 @@ QString HostPaths::lockFolder()
 
 QString HostPaths::executableDir()
 {
-    return QCoreApplication::applicationDirPath();
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return QFileInfo(QString::fromStdString(executable.string())).absolutePath();
 }
 
 QString HostPaths::appModulePath()

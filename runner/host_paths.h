@@ -14,7 +14,10 @@ public:
     // Where the single-instance lock and socket live: machine-wide (/run/lock) unless
     // MARVU_RUNTIME_DIR names another folder, as the tests do to keep their instances apart.
     static QString lockFolder();
-    // The folder of the running executable, without a trailing separator. Needs the application object.
+    // <local application data>/marvu/logs
+    static QString logsFolder();
+    // The folder of the running executable, without a trailing separator; empty when it cannot be read.
+    // Works before the application object exists.
     static QString executableDir();
     // The application module: data/app.so beside the executable.
     static QString appModulePath();

@@ -2,6 +2,7 @@
 #include "host_paths.h"
 #include "host_window.h"
 #include "host_window_title.h"
+#include "native_vpn_session.h"
 #ifdef MARVU_TEST_HOOKS
 #include "test_crash_trigger.h"
 #endif
@@ -15,13 +16,14 @@
 
 #include <exception>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 const QString kSingleInstanceName = QStringLiteral("marvu-single-instance");
 
-// The recording fake only on explicit request, and said so; without it this build has no native VPN
-// platform and the VPN channels stay unregistered.
+// The recording fake only on explicit request, and said so; otherwise the native VPN session over
+// this machine's own network configuration.
 std::unique_ptr<marvu::NativeVpnPlatform> createVpnPlatform()
 {
     if (qEnvironmentVariable("MARVU_FAKE_VPN") == QLatin1String("1")) {
@@ -30,9 +32,15 @@ std::unique_ptr<marvu::NativeVpnPlatform> createVpnPlatform()
         return std::make_unique<marvu::RecordingNativeVpnPlatform>(
             marvu::RecordingNativeVpnPlatform::ConnectMode::connectOnWorkerThread);
     }
-    qWarning("marvu: this build has no native VPN session; the VPN channels are not registered and "
-             "every VPN method answers not implemented");
-    return nullptr;
+    marvu::NativeVpnSession::Settings settings;
+    settings.installFolder = marvu::HostPaths::executableDir().toStdString();
+    settings.logsFolder = marvu::HostPaths::logsFolder().toStdString();
+    try {
+        return std::make_unique<marvu::NativeVpnSession>(marvu::NativeVpnRoles::system(), std::move(settings));
+    } catch (const std::system_error &error) {
+        qCritical("marvu: no native VPN session (%s); the VPN channels are not registered", error.what());
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -49,8 +57,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    QGuiApplication application(argc, argv);
+    // What an abruptly ended earlier run left running goes before anything of this run starts.
     const std::unique_ptr<marvu::NativeVpnPlatform> vpnPlatform = createVpnPlatform();
+    if (vpnPlatform)
+        vpnPlatform->cleanupLeftovers();
+
+    QGuiApplication application(argc, argv);
     marvu::HostWindow window({
         .appModulePath = marvu::HostPaths::appModulePath(),
         .arguments = arguments,

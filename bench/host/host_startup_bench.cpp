@@ -57,6 +57,8 @@ Sample measure(const QString &program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MARVU_RUNTIME_DIR"), folder.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    // This machine's own network stays as it is; bench/native_vpn measures the session in a namespace.
+    env.insert(QStringLiteral("MARVU_FAKE_VPN"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardOutputFile(QProcess::nullDevice());

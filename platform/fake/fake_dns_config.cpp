@@ -36,8 +36,11 @@ PolicyResult FakeDnsConfig::setLinkDns(const std::string &linkName, const std::v
 {
     std::lock_guard lock(m_mutex);
     std::string call = "set " + linkName;
-    for (const IpAddress &server : servers)
-        call += " " + server.toString();
+    // Appended piecewise: GCC 12 at -O3 takes `" " + text` for an overlapping copy (-Wrestrict).
+    for (const IpAddress &server : servers) {
+        call += ' ';
+        call += server.toString();
+    }
     record(call);
     if (m_result.ok())
         m_servers[linkName] = servers;

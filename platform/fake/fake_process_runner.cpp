@@ -32,6 +32,12 @@ public:
         return m_state->terminated ? 128 + 9 : m_state->behaviour.exitCode;
     }
 
+    bool requestStop() override
+    {
+        m_state->stopRequested = true;
+        return !m_state->ended;
+    }
+
     bool terminate() override
     {
         m_terminatedIds->push_back(m_state->id);

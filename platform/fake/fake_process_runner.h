@@ -33,6 +33,7 @@ public:
         FakeProgram behaviour;
         bool child = false;
         bool ended = false;
+        bool stopRequested = false;  // asked to stop; a fake program ends only when terminated
         bool terminated = false;
         std::vector<std::chrono::milliseconds> waits;
     };

@@ -93,6 +93,11 @@ LaunchUpdaterOutcome RecordingNativeVpnPlatform::launchUpdater(const QString &zi
     return m_launchOutcome;
 }
 
+void RecordingNativeVpnPlatform::cleanupLeftovers()
+{
+    record(QStringLiteral("cleanupLeftovers"));
+}
+
 void RecordingNativeVpnPlatform::teardown()
 {
     std::lock_guard lock(m_mutex);

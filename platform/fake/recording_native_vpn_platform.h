@@ -32,6 +32,7 @@ public:
     qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) override;
     void removeUpdateBypassRoutes() override;
     LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
+    void cleanupLeftovers() override;
     void teardown() override;
 
     // One line per call, in order, e.g. "startVpn 203.0.113.7" or "teardown".

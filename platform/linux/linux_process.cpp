@@ -116,12 +116,22 @@ std::optional<int> LinuxProcess::exitCode() const
     return m_exitCode;
 }
 
+bool LinuxProcess::requestStop()
+{
+    return signal(SIGTERM);
+}
+
 bool LinuxProcess::terminate()
+{
+    return signal(SIGKILL);
+}
+
+bool LinuxProcess::signal(int signalNumber)
 {
     // The group id is the leader's id, which stays ours only until the leader is reaped.
     if (m_leadsGroup && !m_reaped)
-        return ::kill(-m_processId, SIGKILL) == 0;
-    return ::pidfd_send_signal(m_pidfd.get(), SIGKILL, nullptr, 0) == 0;
+        return ::kill(-m_processId, signalNumber) == 0;
+    return ::pidfd_send_signal(m_pidfd.get(), signalNumber, nullptr, 0) == 0;
 }
 
 std::optional<std::filesystem::path> LinuxProcess::executablePath() const

@@ -18,11 +18,13 @@ public:
     int id() const override;
     bool waitForExit(std::chrono::milliseconds limit) override;
     std::optional<int> exitCode() const override;
+    bool requestStop() override;
     bool terminate() override;
     std::optional<std::filesystem::path> executablePath() const override;
 
 private:
     void reap();
+    bool signal(int signalNumber);
 
     int m_processId;
     UniqueFd m_pidfd;

@@ -1,17 +1,79 @@
 #include "linux/system_tool.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QStringList>
+#include "linux/linux_process.h"
+#include "linux/pidfd_calls.h"
+#include "linux/unique_fd.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+extern char **environ;
 
 namespace marvu {
 
 namespace {
 
-// A killed tool is gone at once; this only bounds the reaping.
-constexpr int kReapTimeoutMs = 1000;
+// Error output kept for a message; a tool's complaint fits in far less.
+constexpr std::size_t kErrorOutputLimit = 16 * 1024;
+
+std::string trimmed(std::string text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text.substr(first);
+}
+
+// An anonymous in-memory file, so that neither the input nor the error output needs a path or a pipe
+// that could fill up.
+UniqueFd memoryFile(const char *name, const std::string &contents)
+{
+    UniqueFd file(::memfd_create(name, MFD_CLOEXEC));
+    if (!file.valid())
+        return file;
+    for (std::size_t written = 0; written < contents.size();) {
+        const ssize_t count = ::write(file.get(), contents.data() + written, contents.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return UniqueFd();
+        written += static_cast<std::size_t>(count);
+    }
+    ::lseek(file.get(), 0, SEEK_SET);
+    return file;
+}
+
+std::string readBack(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ::lseek(fd, 0, SEEK_SET);
+    while (text.size() < kErrorOutputLimit) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// Waits for the child's end and returns its wait status; the child is ours, so it is reaped here.
+siginfo_t reap(int pidfd)
+{
+    siginfo_t info{};
+    while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+    return info;
+}
 
 }  // namespace
 
@@ -42,30 +104,58 @@ SystemTool::Outcome SystemTool::run(const std::vector<std::string> &arguments, c
     Outcome outcome;
     if (!isPresent())
         return outcome;
-    QStringList argumentList;
-    for (const std::string &argument : arguments)
-        argumentList << QString::fromStdString(argument);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(QString::fromStdString(m_path), argumentList);
-    // One bound for the whole run, start included.
-    const QDeadlineTimer deadline(m_timeout);
-    if (!process.waitForStarted(static_cast<int>(deadline.remainingTime())))
+    const UniqueFd inputFile = memoryFile("system-tool-input", input);
+    const UniqueFd errorFile = memoryFile("system-tool-errors", {});
+    if (!inputFile.valid() || !errorFile.valid())
         return outcome;
-    outcome.started = true;
-    if (!input.empty())
-        process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    if (!process.waitForFinished(static_cast<int>(deadline.remainingTime()))) {
-        outcome.timedOut = true;
-        process.kill();
-        process.waitForFinished(kReapTimeoutMs);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, inputFile.get(), STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, errorFile.get(), STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    sigdelset(&signals, SIGKILL);
+    sigdelset(&signals, SIGSTOP);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+
+    std::vector<std::string> argumentTexts{m_path};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &text : argumentTexts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t processId = 0;
+    const int spawned = ::posix_spawn(&processId, m_path.c_str(), &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        return outcome;
+
+    const UniqueFd pidfd(::pidfd_open(processId, 0));
+    if (!pidfd.valid()) {
+        ::kill(processId, SIGKILL);
+        ::waitpid(processId, nullptr, 0);
         return outcome;
     }
-    if (process.exitStatus() == QProcess::NormalExit)
-        outcome.exitCode = process.exitCode();
-    outcome.errorOutput = process.readAllStandardError().trimmed().toStdString();
+    outcome.started = true;
+    if (!PidfdSignalsExit(pidfd.get(), m_timeout)) {
+        outcome.timedOut = true;
+        ::pidfd_send_signal(pidfd.get(), SIGKILL, nullptr, 0);
+        reap(pidfd.get());
+        return outcome;
+    }
+    const siginfo_t status = reap(pidfd.get());
+    if (status.si_code == CLD_EXITED)
+        outcome.exitCode = status.si_status;
+    outcome.errorOutput = trimmed(readBack(errorFile.get()));
     return outcome;
 }
 

@@ -38,8 +38,13 @@ public:
     // On launched the platform ends the host process shortly after.
     virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;
 
-    // Undoes what a running or an abruptly ended earlier run left on the machine. The host calls it once
-    // at start-up and once when the window goes, each time after the channel stopped delivering.
+    // Ends the helper programs that an earlier run left running from the install folder and removes the
+    // TUN device it left behind. The host calls it once at start-up, before anything else of it runs.
+    virtual void cleanupLeftovers() = 0;
+
+    // Undoes what a running or an abruptly ended earlier run left on the machine, and a connect in flight
+    // with it; returns when that is done, or after a bounded wait. The host calls it once at start-up and
+    // once when the window goes, each time after the channel stopped delivering; any thread may call it.
     virtual void teardown() = 0;
 };
 

@@ -32,6 +32,10 @@ public:
     // signal. Known only for processes that the runner started.
     virtual std::optional<int> exitCode() const = 0;
 
+    // Asks the process to end (SIGTERM; to its whole group when it leads one) and returns at once; a
+    // process may take its time or refuse. False when nothing could be signalled.
+    virtual bool requestStop() = 0;
+
     // Ends the process at once (its whole group when it leads one). False when nothing could be signalled,
     // for example because it has already ended.
     virtual bool terminate() = 0;

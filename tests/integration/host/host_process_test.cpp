@@ -16,10 +16,12 @@ constexpr int kStartMs = 10000;
 
 class HostProcessTest : public testing::Test {
 protected:
-    // A process environment of its own: lock folder, data folder and probe report.
+    // A process environment of its own: lock folder, data folder and probe report. The VPN platform is
+    // the recording fake: these tests run on this machine's own network.
     QProcessEnvironment environment(const QString &probeReport) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MARVU_FAKE_VPN", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("MARVU_RUNTIME_DIR", folder.path());
         env.insert("XDG_DATA_HOME", folder.filePath("data"));
@@ -51,7 +53,6 @@ protected:
 TEST_F(HostProcessTest, ModuleGetsTheArgumentsAndReachesTheChannel)
 {
     QProcessEnvironment env = environment(report("probe.txt"));
-    env.insert("MARVU_FAKE_VPN", "1");
     env.insert("MARVU_PROBE_CALLS", "getAbi,startVpn,getNativeLibDir,StartVpn");
     env.insert("MARVU_PROBE_QUIT", "1");
     QProcess host;

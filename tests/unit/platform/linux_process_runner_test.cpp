@@ -174,6 +174,24 @@ TEST_F(LinuxProcessRunner, TerminateReachesTheWholeGroup)
     EXPECT_TRUE(leader->waitForExit(patience));
 }
 
+TEST_F(LinuxProcessRunner, RequestStopAsksTheWholeGroupPolitely)
+{
+    // The leader stops when asked; its helper in the same group is asked too.
+    ProcessSpec spec = shell("trap 'exit 7' TERM; /bin/sleep 30 & echo $!; wait");
+    spec.outputFile = path("helper");
+    spec.ownProcessGroup = true;
+    const auto leader = runner->start(spec);
+    const std::string helperId = waitForLines(path("helper"), 1);
+    const auto helper = runner->find(std::stoi(helperId));
+    ASSERT_TRUE(helper);
+
+    EXPECT_TRUE(leader->requestStop());
+    ASSERT_TRUE(leader->waitForExit(patience));
+    EXPECT_EQ(leader->exitCode(), 7);
+    EXPECT_TRUE(helper->waitForExit(patience));
+    EXPECT_FALSE(leader->requestStop());
+}
+
 TEST_F(LinuxProcessRunner, ADroppedHandleLeavesNoZombie)
 {
     int id = 0;

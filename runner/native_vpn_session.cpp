@@ -1,0 +1,314 @@
+#include "native_vpn_session.h"
+
+#include <QDebug>
+
+namespace marvu {
+namespace {
+
+const char kAdapterName[] = "marvu";
+
+void warnThroughQt(const std::string &line)
+{
+    qWarning("marvu: VPN: %s", line.c_str());
+}
+
+NativeVpnSession::Settings withWarnings(NativeVpnSession::Settings settings)
+{
+    if (!settings.warn)
+        settings.warn = warnThroughQt;
+    return settings;
+}
+
+}  // namespace
+
+NativeVpnSession::NativeVpnSession(NativeVpnRoles roles, Settings settings)
+    : m_roles(std::move(roles)),
+      m_settings(withWarnings(std::move(settings))),
+      m_configuration(*m_roles.network, *m_roles.dns, *m_roles.leakGuard, m_state, m_settings.timings, m_settings.warn),
+      m_routes(*m_roles.network, *m_roles.resolver, m_state),
+      m_tun2socks(*m_roles.processes, *m_roles.leftovers, *m_roles.network, m_state, m_settings.timings,
+                  m_settings.logsFolder)
+{
+}
+
+NativeVpnSession::~NativeVpnSession()
+{
+    m_closing = true;
+    abandonWorkInFlight();
+    m_worker.finish();
+    if (m_exitWatcher.joinable())
+        m_exitWatcher.join();
+}
+
+void NativeVpnSession::setTunnelEndedNotifier(std::function<void()> notify)
+{
+    std::lock_guard lock(m_notifierMutex);
+    m_tunnelEnded = std::move(notify);
+}
+
+void NativeVpnSession::startVpn(const QString &vpsIp, ConnectTicket ticket)
+{
+    if (m_state.running)
+        return ticket.finish(StartVpnOutcome::Kind::connected);
+    if (m_state.connecting.exchange(true))
+        return ticket.finish(StartVpnOutcome::Kind::busy);
+    // A cancel left over from an earlier connect must not cancel this one.
+    m_state.cancelRequested.exchange(false);
+    const std::uint64_t teardownGeneration = m_state.teardownGeneration;
+    auto request = std::make_shared<ConnectTicket>(std::move(ticket));
+    const bool queued = m_worker.post([this, vpsIp, request, teardownGeneration] {
+        runConnectWorker(vpsIp, *request, teardownGeneration);
+    });
+    if (!queued)
+        failConnect(*request, StartVpnOutcome::Kind::cancelled);
+}
+
+void NativeVpnSession::stopVpn()
+{
+    if (m_state.connecting)
+        m_state.cancelRequested.exchange(true);
+    // Cleared before the answer, so the status reads disconnected while the stop is still undoing.
+    if (m_state.running.exchange(false))
+        m_worker.post([this] { runStopWorker(); });
+}
+
+bool NativeVpnSession::isRunning() const
+{
+    return m_state.running;
+}
+
+std::optional<UplinkRoute> NativeVpnSession::uplinkRoute()
+{
+    // A device of that name, tunnel or not, never counts as the uplink.
+    if (m_state.tunLuid == 0) {
+        if (const std::optional<int> index = m_roles.network->linkIndex(kAdapterName)) {
+            int none = 0;
+            m_state.tunLuid.compare_exchange_strong(none, *index);
+        }
+    }
+    const std::optional<RouteRow> route = m_routes.findPhysicalDefaultRoute();
+    if (!route)
+        return std::nullopt;
+    UplinkRoute uplink;
+    uplink.interfaceLuid = static_cast<quint64>(route->interfaceIndex);
+    // An on-link route has no gateway on Linux; elsewhere its next hop reads 0.0.0.0.
+    if (!route->gateway)
+        uplink.ipv4NextHop = QStringLiteral("0.0.0.0");
+    else if (route->gateway->family() == IpFamily::V4)
+        uplink.ipv4NextHop = QString::fromStdString(route->gateway->toString());
+    return uplink;
+}
+
+qint32 NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls)
+{
+    std::vector<std::string> urls;
+    for (const QString &url : mirrorUrls)
+        urls.push_back(url.toStdString());
+    return m_routes.addUpdateBypassRoutes(urls);
+}
+
+void NativeVpnSession::removeUpdateBypassRoutes()
+{
+    m_routes.removeUpdateBypassRoutes();
+}
+
+LaunchUpdaterOutcome NativeVpnSession::launchUpdater(const QString &, const QString &)
+{
+    m_settings.warn("launchUpdater: this host does not start the updater yet");
+    return LaunchUpdaterOutcome::spawnFailed;
+}
+
+void NativeVpnSession::cleanupLeftovers()
+{
+    m_tun2socks.killOrphanedHelpers(m_settings.installFolder);
+    m_tun2socks.removeStaleTunDevice();
+}
+
+void NativeVpnSession::teardown()
+{
+    abandonWorkInFlight();
+    if (m_worker.runAndWait([this] { teardownVpn(); }, m_settings.timings.teardownWait))
+        return;
+    // The work in flight is stuck in a bounded step; the state's fields are taken, never shared, so
+    // tearing down beside it undoes each thing once.
+    m_settings.warn("teardown: the work in flight did not give way within "
+                    + std::to_string(m_settings.timings.teardownWait.count()) + " ms; tearing down beside it");
+    teardownVpn();
+}
+
+void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &ticket, std::uint64_t teardownGeneration)
+{
+    const TunAdapterConfiguration::Sleep sleep = [this, teardownGeneration](std::chrono::milliseconds duration) {
+        pause(duration, teardownGeneration);
+    };
+    if (m_settings.installFolder.empty())
+        return failConnect(ticket, StartVpnOutcome::Kind::executableDirUnknown);
+    const std::filesystem::path program = m_settings.installFolder / "tun2socks";
+
+    // Only an IPv4 address gets a bypass route; an empty text, a host name or an IPv6 address gets none.
+    if (const std::optional<IpAddress> address = IpAddress::parse(vpsIp.toStdString(), IpFamily::V4)) {
+        if (!m_routes.installVpsBypassRoute(*address))
+            return failConnect(ticket, StartVpnOutcome::Kind::routeBypassFailed);
+    }
+    if (abandoned(teardownGeneration))
+        return cancelConnect(ticket);
+
+    m_tun2socks.removeStaleTunDevice();
+    if (!m_tun2socks.spawnTun2socks(program)) {
+        m_routes.removeVpsBypassRoute();
+        return failConnect(ticket, StartVpnOutcome::Kind::spawnFailed);
+    }
+
+    const std::optional<int> device = waitForAdapter(teardownGeneration);
+    if (abandoned(teardownGeneration))
+        return cancelConnect(ticket);
+    if (!device) {
+        m_tun2socks.stopTun2socks();
+        m_routes.removeVpsBypassRoute();
+        return failConnect(ticket, StartVpnOutcome::Kind::tunAdapterTimeout);
+    }
+
+    m_state.tunLuid = *device;
+    const TunAdapterConfiguration::Outcome configured = m_configuration.configureTunAdapter(*device, sleep);
+    if (abandoned(teardownGeneration))
+        return cancelConnect(ticket);
+    if (!configured.usable()) {
+        m_tun2socks.stopTun2socks();
+        m_routes.removeTunDefaultRoutes();
+        m_routes.removeVpsBypassRoute();
+        m_state.tunLuid = 0;
+        return failConnect(ticket, StartVpnOutcome::tunConfigFailed(QString::fromStdString(configured.step),
+                                                                    static_cast<quint32>(configured.errorNumber)));
+    }
+
+    if (m_state.cancelRequested.exchange(false))
+        return cancelConnect(ticket);
+    m_configuration.setTunDnsServers();
+    if (m_state.cancelRequested.exchange(false) || abandoned(teardownGeneration)) {
+        m_configuration.resetTunDns();
+        return cancelConnect(ticket);
+    }
+
+    m_state.running.exchange(true);
+    m_state.connecting.exchange(false);
+    startExitWatcher();
+    ticket.finish(StartVpnOutcome::Kind::connected);
+}
+
+std::optional<int> NativeVpnSession::waitForAdapter(std::uint64_t teardownGeneration)
+{
+    const NativeVpnTimings &timings = m_settings.timings;
+    for (int attempt = 1; attempt <= timings.adapterWaitAttempts && !abandoned(teardownGeneration); ++attempt) {
+        const std::optional<int> index = m_roles.network->linkIndex(kAdapterName);
+        if (index && *index != 0)
+            return index;
+        pause(timings.adapterWaitInterval, teardownGeneration);
+    }
+    return std::nullopt;
+}
+
+void NativeVpnSession::failConnect(ConnectTicket &ticket, const StartVpnOutcome &outcome)
+{
+    m_state.connecting = false;
+    ticket.finish(outcome);
+}
+
+void NativeVpnSession::cancelConnect(ConnectTicket &ticket)
+{
+    m_tun2socks.stopTun2socks();
+    m_routes.removeTunDefaultRoutes();
+    m_routes.removeVpsBypassRoute();
+    m_configuration.disableIpv6LeakGuard();
+    m_state.tunLuid = 0;
+    failConnect(ticket, StartVpnOutcome::Kind::cancelled);
+}
+
+void NativeVpnSession::runStopWorker()
+{
+    m_configuration.disableIpv6LeakGuard();
+    m_configuration.resetTunDns();
+    m_tun2socks.stopTun2socks();
+    m_routes.removeTunDefaultRoutes();
+    m_routes.removeVpsBypassRoute();
+    m_state.tunLuid = 0;
+}
+
+void NativeVpnSession::startExitWatcher()
+{
+    // The previous watcher's tun2socks was stopped or ended before this one started, so it is done.
+    if (m_exitWatcher.joinable())
+        m_exitWatcher.join();
+    Tun2socksProcess::WatchHandle watch = m_tun2socks.takeWatchHandle();
+    if (!watch.process)
+        return;
+    try {
+        m_exitWatcher = std::thread([this, watch = std::move(watch)]() mutable {
+            watchTun2socksExit(std::move(watch.process), watch.generation);
+        });
+    } catch (const std::system_error &error) {
+        m_settings.warn(std::string("no exit watcher for tun2socks: ") + error.what());
+    }
+}
+
+void NativeVpnSession::watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation)
+{
+    while (!watchHandle->waitForExit(m_settings.timings.exitWatchInterval)) {
+        if (m_closing || m_state.processGeneration != generation)
+            return;
+    }
+    watchHandle.reset();
+    // A stop or a new tun2socks since then has its own undo.
+    if (m_state.processGeneration == generation)
+        m_worker.post([this, generation] { undoAfterTun2socksExit(generation); });
+}
+
+void NativeVpnSession::undoAfterTun2socksExit(std::uint64_t generation)
+{
+    if (m_state.processGeneration != generation || !m_state.running.exchange(false))
+        return;
+    m_routes.removeTunDefaultRoutes();
+    m_routes.removeVpsBypassRoute();
+    m_configuration.disableIpv6LeakGuard();
+    m_configuration.resetTunDns();
+    m_state.tunLuid = 0;
+    std::function<void()> notify;
+    {
+        std::lock_guard lock(m_notifierMutex);
+        notify = m_tunnelEnded;
+    }
+    if (notify)
+        notify();
+}
+
+void NativeVpnSession::teardownVpn()
+{
+    m_state.running.exchange(false);
+    m_configuration.disableIpv6LeakGuard();
+    m_configuration.resetTunDns();
+    m_tun2socks.stopTun2socks();
+    m_routes.removeTunDefaultRoutes();
+    m_routes.removeVpsBypassRoute();
+    m_state.tunLuid = 0;
+}
+
+bool NativeVpnSession::abandoned(std::uint64_t teardownGeneration) const
+{
+    return m_state.teardownGeneration != teardownGeneration;
+}
+
+void NativeVpnSession::pause(std::chrono::milliseconds duration, std::uint64_t teardownGeneration)
+{
+    std::unique_lock lock(m_pauseMutex);
+    m_pauseWake.wait_for(lock, duration, [&] { return abandoned(teardownGeneration); });
+}
+
+void NativeVpnSession::abandonWorkInFlight()
+{
+    {
+        std::lock_guard lock(m_pauseMutex);
+        ++m_state.teardownGeneration;
+    }
+    m_pauseWake.notify_all();
+}
+
+}  // namespace marvu

@@ -1,0 +1,104 @@
+#include "vpn_routes.h"
+
+#include "update_mirror_host.h"
+
+#include "platform/physical_default_route.h"
+#include "platform/route_builders.h"
+
+namespace marvu {
+namespace {
+
+bool installed(const NetStatus &status)
+{
+    return status.ok() || status.kind() == NetErrorKind::AlreadyExists;
+}
+
+}  // namespace
+
+VpnRoutes::VpnRoutes(NetworkConfig &network, HostResolver &resolver, NativeVpnState &state)
+    : m_network(network), m_resolver(resolver), m_state(state)
+{
+}
+
+std::optional<RouteRow> VpnRoutes::findPhysicalDefaultRoute()
+{
+    return marvu::findPhysicalDefaultRoute(m_network, IpFamily::V4, m_state.tunLuid.load());
+}
+
+bool VpnRoutes::installVpsBypassRoute(const IpAddress &vpsIp)
+{
+    const std::optional<RouteRow> uplink = findPhysicalDefaultRoute();
+    if (!uplink)
+        return false;
+    const RouteRow row = hostBypassRoute(*uplink, vpsIp, kBypassMetric);
+    if (!installed(m_network.addRoute(row)))
+        return false;
+    std::lock_guard lock(m_state.lock);
+    m_state.vpsBypassRoute = row;
+    return true;
+}
+
+void VpnRoutes::removeVpsBypassRoute()
+{
+    std::optional<RouteRow> row;
+    {
+        std::lock_guard lock(m_state.lock);
+        row.swap(m_state.vpsBypassRoute);
+    }
+    if (row)
+        m_network.deleteRoute(*row);
+}
+
+void VpnRoutes::removeTunDefaultRoutes()
+{
+    std::vector<RouteRow> v4;
+    std::vector<RouteRow> v6;
+    {
+        std::lock_guard lock(m_state.lock);
+        v4.swap(m_state.tunRoutesV4);
+        v6.swap(m_state.tunRoutesV6);
+    }
+    deleteRoutes(v4);
+    deleteRoutes(v6);
+}
+
+int VpnRoutes::addUpdateBypassRoutes(const std::vector<std::string> &mirrorUrls)
+{
+    int recorded = 0;
+    for (const std::string &url : mirrorUrls) {
+        const std::optional<std::string> host = updateMirrorHost(url);
+        if (!host)
+            continue;
+        for (const IpAddress &address : m_resolver.resolveIpv4(*host)) {
+            // Looked up again for every address: the uplink may change while the resolver is busy.
+            const std::optional<RouteRow> uplink = findPhysicalDefaultRoute();
+            if (!uplink)
+                continue;
+            const RouteRow row = hostBypassRoute(*uplink, address, kBypassMetric);
+            if (!installed(m_network.addRoute(row)))
+                continue;
+            std::lock_guard lock(m_state.lock);
+            m_state.updateBypassRoutes.push_back(row);
+            ++recorded;
+        }
+    }
+    return recorded;
+}
+
+void VpnRoutes::removeUpdateBypassRoutes()
+{
+    std::vector<RouteRow> rows;
+    {
+        std::lock_guard lock(m_state.lock);
+        rows.swap(m_state.updateBypassRoutes);
+    }
+    deleteRoutes(rows);
+}
+
+void VpnRoutes::deleteRoutes(const std::vector<RouteRow> &rows)
+{
+    for (const RouteRow &row : rows)
+        m_network.deleteRoute(row);
+}
+
+}  // namespace marvu

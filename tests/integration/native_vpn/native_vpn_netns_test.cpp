@@ -1,0 +1,265 @@
+#include "native_vpn_session.h"
+
+#include "fake_host_resolver.h"
+#include "linux/nft_ipv6_leak_guard.h"
+#include "linux/proc_leftover_processes.h"
+#include "linux/resolvectl_dns_config.h"
+#include "netns_test.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+namespace marvu {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = StartVpnOutcome::Kind;
+using netns::commandOutput;
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char *kVpsIp = "203.0.113.7";
+
+std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeScript(const std::filesystem::path &path, const std::string &body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// The session over the real roles of this machine, in a namespace of its own: rtnetlink, nft, the process
+// runner and /proc. tun2socks is the stand-in, copied into the install folder; DNS goes to a resolvectl
+// stand-in that records its calls, since no resolver manager runs in a namespace.
+class NativeVpnNetnsTest : public netns::NetnsTest {
+protected:
+    void SetUp() override
+    {
+        netns::NetnsTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::filesystem::create_directories(installFolder());
+        std::filesystem::copy_file(MARVU_TUN2SOCKS_STANDIN, installFolder() / "standin");
+        useTun2socks();
+        writeScript(path("resolvectl"), "echo \"$*\" >> '" + path("dns-calls").string() + "'");
+        std::ofstream(path("io.systemd.Resolve")).close();
+        settings.installFolder = installFolder();
+        settings.logsFolder = path("logs");
+        settings.warn = [](const std::string &line) { std::fprintf(stderr, "W %s\n", line.c_str()); };
+        settings.timings.adapterWaitInterval = 10ms;
+        settings.timings.linkWaitInterval = 10ms;
+        settings.timings.addressSettle = 10ms;
+        before = snapshot();
+    }
+
+    // tun2socks in the install folder runs the stand-in with the given switches.
+    void useTun2socks(const std::string &switches = {})
+    {
+        writeScript(installFolder() / "tun2socks", switches + " exec '" + (installFolder() / "standin").string() + "' \"$@\"");
+    }
+
+    NativeVpnSession &vpn()
+    {
+        if (!m_session) {
+            NativeVpnRoles roles{
+                .network = createSystemNetworkConfig(),
+                .dns = std::make_unique<ResolvectlDnsConfig>(
+                    ResolvectlDnsConfig::Paths{path("resolvectl").string(), path("io.systemd.Resolve").string()}),
+                .leakGuard = createSystemIpv6LeakGuard(),
+                .processes = CreateSystemProcessRunner(),
+                .leftovers = createSystemLeftoverProcesses(),
+                .resolver = std::make_unique<FakeHostResolver>(),
+            };
+            m_session = std::make_unique<NativeVpnSession>(std::move(roles), settings);
+            m_session->setTunnelEndedNotifier([this] { ++tunnelEnded; });
+        }
+        return *m_session;
+    }
+
+    std::future<StartVpnOutcome> startVpn(const QString &vpsIp = kVpsIp)
+    {
+        auto answer = std::make_shared<std::promise<StartVpnOutcome>>();
+        std::future<StartVpnOutcome> future = answer->get_future();
+        vpn().startVpn(vpsIp, ConnectTicket([answer](const StartVpnOutcome &outcome) { answer->set_value(outcome); }));
+        return future;
+    }
+
+    static Kind kindOf(std::future<StartVpnOutcome> &answer)
+    {
+        if (answer.wait_for(30s) != std::future_status::ready) {
+            ADD_FAILURE() << "startVpn was never answered";
+            return Kind::busy;
+        }
+        return answer.get().kind;
+    }
+
+    Kind connect()
+    {
+        std::future<StartVpnOutcome> answer = startVpn();
+        return kindOf(answer);
+    }
+
+    // Routes of every table, links with their addresses, and the whole nftables ruleset.
+    static std::string snapshot() { return netns::routingSnapshot() + netns::linkSnapshot() + netns::nftRuleset(); }
+
+    bool waitUntilAsBefore() const
+    {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (snapshot() == before)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::vector<std::string> dnsCalls() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(readFile(path("dns-calls")));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    bool tun2socksRunning() const
+    {
+        return !ProcLeftoverProcesses().find((installFolder() / "standin").string()).empty();
+    }
+
+    std::filesystem::path path(const std::string &name) const { return std::filesystem::path(folder.path().toStdString()) / name; }
+    std::filesystem::path installFolder() const { return path("install"); }
+
+    QTemporaryDir folder;
+    NativeVpnSession::Settings settings;
+    std::string before;
+    std::atomic<int> tunnelEnded{0};
+
+private:
+    std::unique_ptr<NativeVpnSession> m_session;
+};
+
+TEST_F(NativeVpnNetnsTest, ConnectInstallsTheTunnelAndStopLeavesTheMachineAsItWas)
+{
+    ASSERT_EQ(connect(), Kind::connected);
+
+    EXPECT_THAT(commandOutput({"/usr/sbin/ip", "-4", "route", "show", kVpsIp}),
+                HasSubstr("203.0.113.7 via 192.0.2.1 dev uplink0 proto 77 metric 1"));
+    EXPECT_THAT(commandOutput({"/usr/sbin/ip", "-4", "route", "show", "dev", "marvu"}),
+                AllOf(HasSubstr("0.0.0.0/1 proto 77 scope link metric 5"), HasSubstr("128.0.0.0/1 proto 77 scope link metric 5")));
+    EXPECT_THAT(commandOutput({"/usr/sbin/ip", "-6", "route", "show", "dev", "marvu"}),
+                AllOf(HasSubstr("::/1 proto 77 metric 5"), HasSubstr("8000::/1 proto 77 metric 5")));
+    EXPECT_THAT(commandOutput({"/usr/sbin/ip", "-4", "route", "get", "198.51.100.9"}), HasSubstr("dev marvu"))
+        << "the split routes outrank the uplink's default route";
+    const std::string device = commandOutput({"/usr/sbin/ip", "address", "show", "dev", "marvu"});
+    EXPECT_THAT(device, AllOf(HasSubstr(",UP"), HasSubstr("inet 10.0.0.2/24"), HasSubstr("inet6 fd00:dead:beef::1/128")));
+    EXPECT_THAT(dnsCalls(), ElementsAre("dns marvu 1.1.1.1 8.8.8.8", "domain marvu ~."));
+    EXPECT_THAT(netns::nftRuleset(), Not(HasSubstr(NftIpv6LeakGuard::kTableName))) << "IPv6 goes into the tunnel";
+    EXPECT_THAT(readFile(path("logs/tun2socks.log")), HasSubstr("[STACK] tun://marvu <-> socks5://127.0.0.1:10808"));
+    const std::optional<UplinkRoute> uplink = vpn().uplinkRoute();
+    ASSERT_TRUE(uplink);
+    EXPECT_EQ(uplink->interfaceLuid, static_cast<quint64>(*createSystemNetworkConfig()->linkIndex("uplink0")));
+    EXPECT_EQ(uplink->ipv4NextHop, "192.0.2.1");
+
+    vpn().stopVpn();
+    EXPECT_FALSE(vpn().isRunning());
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+    EXPECT_THAT(dnsCalls(), Contains("revert marvu"));
+    EXPECT_FALSE(tun2socksRunning());
+    EXPECT_EQ(tunnelEnded, 0);
+}
+
+TEST_F(NativeVpnNetnsTest, TheLeakGuardComesUpWhenIpv6CannotBeRoutedAndGoesWithTheTeardown)
+{
+    // Devices made from now on carry no IPv6.
+    std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1\n";
+    before = snapshot();
+
+    ASSERT_EQ(connect(), Kind::connected);
+    const std::string ruleset = netns::nftRuleset();
+    EXPECT_THAT(ruleset, AllOf(HasSubstr(std::string("table inet ") + NftIpv6LeakGuard::kTableName),
+                               HasSubstr("oifname \"marvu\" accept"), HasSubstr("ip6 daddr 2000::/3 drop")));
+    EXPECT_THAT(commandOutput({"/usr/sbin/ip", "-4", "route", "show", "dev", "marvu"}), HasSubstr("0.0.0.0/1"));
+
+    vpn().teardown();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(tun2socksRunning());
+}
+
+TEST_F(NativeVpnNetnsTest, TeardownLeavesTheMachineAsItWas)
+{
+    ASSERT_EQ(connect(), Kind::connected);
+    vpn().teardown();
+    EXPECT_FALSE(vpn().isRunning());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_THAT(dnsCalls(), Contains("revert marvu"));
+    EXPECT_FALSE(tun2socksRunning());
+    EXPECT_EQ(tunnelEnded, 0);
+}
+
+TEST_F(NativeVpnNetnsTest, Tun2socksDyingByItselfYieldsExactlyOneDisconnectAndUndoesTheTunnel)
+{
+    useTun2socks("MARVU_TUN2SOCKS_EXIT_AFTER_MS=700");
+    ASSERT_EQ(connect(), Kind::connected);
+
+    for (int attempt = 0; attempt < 500 && tunnelEnded == 0; ++attempt)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(tunnelEnded, 1);
+    EXPECT_FALSE(vpn().isRunning());
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+    vpn().teardown();
+    EXPECT_EQ(tunnelEnded, 1);
+    EXPECT_THAT(readFile(path("logs/tun2socks.log")), HasSubstr("exiting on its own"));
+}
+
+TEST_F(NativeVpnNetnsTest, AStopDuringTheConnectAnswersCancelledAndUndoesIt)
+{
+    std::future<StartVpnOutcome> answer = startVpn();
+    vpn().stopVpn();
+    EXPECT_EQ(kindOf(answer), Kind::cancelled);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(tun2socksRunning());
+}
+
+TEST_F(NativeVpnNetnsTest, ASecondStartWhileConnectingAnswersBusy)
+{
+    std::future<StartVpnOutcome> first = startVpn();
+    std::future<StartVpnOutcome> second = startVpn();
+    ASSERT_EQ(second.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(second.get().kind, Kind::busy);
+    EXPECT_EQ(kindOf(first), Kind::connected);
+    vpn().teardown();
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The real wait: 60 looks for the device, 100 ms apart.
+TEST_F(NativeVpnNetnsTest, AnAdapterThatNeverAppearsAnswersTheTimeoutAfterSixSecondsAndCleansUp)
+{
+    useTun2socks("MARVU_TUN2SOCKS_NO_DEVICE=1");
+    settings.timings = NativeVpnTimings{};
+    const auto started = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(connect(), Kind::tunAdapterTimeout);
+
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 6s);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(tun2socksRunning());
+}
+
+}  // namespace
+}  // namespace marvu
