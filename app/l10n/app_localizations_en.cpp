@@ -7,7 +7,8 @@ namespace marvu {
 namespace {
 
 // Keys are shared with the Chinese table; keep the two in the same order.
-constexpr std::array<TextEntry, 5> table{{
+constexpr std::array<TextEntry, 6> table{{
+    {"appTitle", "MARVU"},
     {"apiErrorUsernameTaken", "Username already taken"},
     {"apiErrorDeviceFarmCap",
      "This device has reached its account limit for the past 7 days. Please sign in with an existing "

@@ -7,7 +7,8 @@ namespace marvu {
 namespace {
 
 // Keys are shared with the English table; keep the two in the same order.
-constexpr std::array<TextEntry, 5> table{{
+constexpr std::array<TextEntry, 6> table{{
+    {"appTitle", "KestavonVPN"},
     {"apiErrorUsernameTaken", "用户名已被使用"},
     {"apiErrorDeviceFarmCap", "此设备最近 7 天内注册的账号已达上限。请改用已有账号登录，或 7 天后再试。"},
     {"apiErrorIpFarmCap", "此网络最近 24 小时内注册的账号过多。请稍后再试，或切换到其他网络。"},

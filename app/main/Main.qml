@@ -1,12 +1,56 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Marvu
 
+// The module's root view: the page stack on the theme's page background, with the dialog and
+// snack-bar hosts above it. Theme and language are the ones in force.
 Rectangle {
-    color: "#ffffff"
+    id: root
 
-    Label {
-        anchors.centerIn: parent
-        text: "MARVU"
-        font.pixelSize: 32
+    color: AppThemeX.pageBackground
+
+    Behavior on color {
+        ColorAnimation {
+            duration: 200
+        }
+    }
+
+    Material.theme: AppThemeX.dark ? Material.Dark : Material.Light
+    Material.primary: AppThemeX.colors.primary
+    Material.accent: AppThemeX.colors.primary
+    Material.background: AppThemeX.pageBackground
+    Material.foreground: AppThemeX.colors.onSurface
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "title"
+        value: L10n.texts.appTitle
+    }
+
+    NavigatorStack {
+        anchors.fill: parent
+        navigator: QmlNavigator {}
+
+        initialItem: Item {
+            Text {
+                objectName: "productName"
+                anchors.centerIn: parent
+                text: L10n.texts.appTitle
+                textFormat: Text.PlainText
+                font.pixelSize: 32
+                font.weight: Font.DemiBold
+                color: AppThemeX.colors.onSurface
+            }
+        }
+    }
+
+    DialogHost {
+        presenter: QmlDialogPresenter {}
+    }
+
+    SnackbarView {
+        host: QmlSnackbarHost {}
     }
 }

@@ -1,4 +1,4 @@
-#include "main/app_root_view.h"
+#include "main/app_bootstrap.h"
 #include "services/logger_service.h"
 
 #include <embedding/app_start_context.h>
@@ -9,8 +9,10 @@
 // thread, before the window is shown.
 extern "C" __attribute__((visibility("default"))) bool marvu_app_main(const marvu::AppStartContext &context)
 {
-    marvu::LoggerService::instance().init();
-    return marvu::showAppRootView(context.view);
+    marvu::LoggerService &log = marvu::LoggerService::instance();
+    log.init();
+    log.i(QStringLiteral("App"), QStringLiteral("launch"));
+    return marvu::AppBootstrap(marvu::AppBootstrap::standardSettings()).start(context.view);
 }
 
 static_assert(std::is_same_v<decltype(&marvu_app_main), marvu::AppEntryPoint>,

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+class QQuickView;
+
+namespace marvu {
+
+// The module's start after the log: picks the process's secure store, builds the root scope with it
+// and shows the root view. The root lives until the view is destroyed.
+class AppBootstrap {
+public:
+    struct Settings {
+        QString secureStoreFolder;
+        std::chrono::milliseconds keychainProbeWait;
+    };
+
+    // The private "secure" folder in the application's local data folder, and a 2 s keychain probe.
+    static Settings standardSettings();
+
+    explicit AppBootstrap(Settings settings);
+
+    // Whether the root view could be shown.
+    bool start(QQuickView &view) const;
+
+private:
+    Settings m_settings;
+};
+
+}  // namespace marvu

@@ -1,0 +1,39 @@
+#include "main/app_root.h"
+
+#include "l10n/l10n.h"
+#include "main/app_root_view.h"
+#include "platform/system_appearance.h"
+#include "providers/secure_store_provider.h"
+#include "theme/app_theme_x.h"
+
+namespace marvu {
+namespace {
+
+std::vector<ProviderOverride> rootOverrides(std::shared_ptr<SecureStore> secureStore)
+{
+    std::vector<ProviderOverride> overrides;
+    overrides.push_back(secureStoreProvider.overrideWithValue(std::move(secureStore)));
+    return overrides;
+}
+
+// The theme and localization singletons belong to the engine; they are only found once the
+// module's types are known to it.
+AppThemeX &themeTarget(QQmlEngine &engine)
+{
+    registerAppQmlTypes();
+    return *AppThemeX::of(&engine);
+}
+
+}  // namespace
+
+AppRoot::AppRoot(std::shared_ptr<SecureStore> secureStore, QQmlEngine &engine)
+    : m_scope(rootOverrides(std::move(secureStore))),
+      m_appearance(createSystemAppearance()),
+      m_themeFollower(m_scope.container(), *m_appearance, themeTarget(engine)),
+      m_localeFollower(m_scope.container(), *L10n::of(&engine))
+{
+}
+
+AppRoot::~AppRoot() = default;
+
+}  // namespace marvu

@@ -1,0 +1,107 @@
+#include "l10n/locale_notifier.h"
+#include "main/app_bootstrap.h"
+#include "providers/secure_store_provider.h"
+#include "services/encrypted_file_store.h"
+#include "services/json_preferences_store.h"
+#include "state/root_scope.h"
+#include "support/run_task.h"
+#include "theme/app_theme.h"
+#include "theme/theme_notifier.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace marvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Boots the module's root into an offscreen view, with the data folders in a temporary place.
+class AppBootstrapTest : public testing::Test {
+protected:
+    AppBootstrapTest()
+    {
+        // Where the preferences store of the root scope keeps its file.
+        qputenv("XDG_DATA_HOME", m_dataHome.path().toLocal8Bit());
+    }
+
+    ~AppBootstrapTest() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QString secureFolder() const { return m_dataHome.filePath(QStringLiteral("secure")); }
+
+    static void storePreference(const QString &key, const QString &value)
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        JsonPreferencesStore(folder + QStringLiteral("/preferences.json")).setString(key, value);
+    }
+
+    void start()
+    {
+        ASSERT_TRUE(AppBootstrap({secureFolder(), 200ms}).start(*m_view));
+        ASSERT_NE(m_view->rootObject(), nullptr);
+    }
+
+    QString productName() const
+    {
+        const auto *text = m_view->rootObject()->findChild<QQuickItem *>(QStringLiteral("productName"));
+        return text ? text->property("text").toString() : QStringLiteral("<no product name>");
+    }
+
+    QTemporaryDir m_dataHome;
+    std::unique_ptr<QQuickView> m_view = std::make_unique<QQuickView>();
+};
+
+TEST_F(AppBootstrapTest, RootScopeUsesTheChosenSecureStoreAndEndsWithTheView)
+{
+    // A file store that already holds values is kept, whatever keychain the machine has.
+    test::runTask(EncryptedFileStore(secureFolder()).write(QStringLiteral("access_token"), QStringLiteral("kept")));
+
+    start();
+
+    const std::shared_ptr<SecureStore> store = RootScope::current().read(secureStoreProvider);
+    ASSERT_NE(dynamic_cast<EncryptedFileStore *>(store.get()), nullptr);
+    EXPECT_EQ(test::runTask(store->read(QStringLiteral("access_token"))), QStringLiteral("kept"));
+
+    m_view.reset();
+    EXPECT_THROW(RootScope::current(), std::logic_error);
+}
+
+TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)
+{
+    storePreference(ThemeNotifier::preferenceKey, QStringLiteral("dark"));
+
+    start();
+
+    const QColor dark = buildDarkTheme().pageBackground;
+    QObject *root = m_view->rootObject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("color").value<QColor>() == dark; }))
+        << root->property("color").value<QColor>().name().toStdString();
+}
+
+TEST_F(AppBootstrapTest, LanguageSwitchRefillsTheTexts)
+{
+    storePreference(LocaleNotifier::preferenceKey, QStringLiteral("en"));
+    start();
+    test::flushMicrotasks();
+    ASSERT_EQ(productName(), QStringLiteral("MARVU"));
+
+    const struct {
+        const char *language;
+        const char *title;
+    } rows[] = {{"zh", "KestavonVPN"}, {"en", "MARVU"}};
+    for (const auto &row : rows) {
+        RootScope::current().notifier(localeProvider).setLocale(QString::fromLatin1(row.language));
+        EXPECT_EQ(productName(), QString::fromLatin1(row.title)) << row.language;
+        EXPECT_EQ(m_view->title(), QString::fromLatin1(row.title)) << row.language;
+    }
+}
+
+}  // namespace
+}  // namespace marvu
