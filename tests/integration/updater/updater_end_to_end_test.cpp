@@ -316,6 +316,12 @@ struct RejectedPackage {
     std::string lastMessage;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const RejectedPackage &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class UpdaterRejects : public UpdaterEndToEnd, public ::testing::WithParamInterface<RejectedPackage> {};
 
 const std::vector<RejectedPackage> rejectedPackages{

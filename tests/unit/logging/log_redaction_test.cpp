@@ -11,6 +11,12 @@ struct Rewrite {
     QString output;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const Rewrite &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class LogRedaction : public testing::TestWithParam<Rewrite> {};
 
 TEST_P(LogRedaction, Message)

@@ -60,6 +60,12 @@ struct ConnectFailureRow {
     std::function<std::vector<std::string>(const NativeVpnSessionTest &)> entries;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const ConnectFailureRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ConnectFailure : public NativeVpnSessionTest, public testing::WithParamInterface<ConnectFailureRow> {};
 
 TEST_P(ConnectFailure, AnswersItsCodeUndoesWhatItDidAndAcceptsTheNextStart)

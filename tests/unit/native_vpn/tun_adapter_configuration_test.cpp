@@ -91,6 +91,12 @@ struct FailureRow {
     std::size_t lowerHalfTries;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const FailureRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class TunAdapterConfigurationFailure : public TunAdapterConfigurationTest,
                                        public testing::WithParamInterface<FailureRow> {};
 

@@ -41,6 +41,12 @@ struct StoreMaker {
     std::function<std::unique_ptr<SecureStore>(const QString &folder)> make;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const StoreMaker &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class SecureStoreContract : public testing::TestWithParam<StoreMaker> {
 protected:
     QTemporaryDir m_root;

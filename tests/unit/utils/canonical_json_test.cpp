@@ -15,6 +15,12 @@ struct Golden {
     QByteArray bytes;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const Golden &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class CanonicalJsonGolden : public testing::TestWithParam<Golden> {};
 
 TEST_P(CanonicalJsonGolden, WritesExactBytes)

@@ -15,6 +15,12 @@ struct WrittenBack {
     const char *written;
 };
 
+// Names the row in test names and failure messages.
+void PrintTo(const WrittenBack &row, std::ostream *out)
+{
+    *out << row.input;
+}
+
 class IsoTimeRoundTrip : public testing::TestWithParam<WrittenBack> {};
 
 TEST_P(IsoTimeRoundTrip, ParsesAndWritesTheOneForm)
