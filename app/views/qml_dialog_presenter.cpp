@@ -27,7 +27,9 @@ QCoro::Task<QVariant> QmlDialogPresenter::present(DialogRequest request)
     auto pending = std::make_shared<Pending>();
     m_pending.insert(id, pending);
     emit openRequested(id, request.page, request.properties);
-    co_return co_await Pending::Awaiter{pending};
+    // A named awaiter: GCC 12 destroys temporaries inside a co_await operand twice.
+    Pending::Awaiter awaiter{pending};
+    co_return co_await awaiter;
 }
 
 void QmlDialogPresenter::complete(int id, const QVariant &result)

@@ -9,6 +9,7 @@
 #include "state/provider_container.h"
 #include "utils/completer.h"
 #include "utils/debug_line.h"
+#include "utils/sleep_for.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,9 @@ TEST_F(AuthNotifierTest, RootScopeBuildsTheClientOverTheMirrorList)
     const QList<RecordedRequest> sent = m_backend.requestsTo("GET", api("/users/me"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().header("X-Mirror-Host"), "127.0.0.2");
+
+    // The second racer sleeps out its stagger before it sees the race decided and ends.
+    runTask(sleepFor(std::chrono::milliseconds(800)));
 }
 
 }  // namespace
