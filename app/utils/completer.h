@@ -50,8 +50,11 @@ public:
     QCoro::Task<T> future() const
     {
         const std::shared_ptr<State> state = m_state;
-        if (state->outcome.index() == 0)
-            co_await Settled{state};
+        if (state->outcome.index() == 0) {
+            // A named awaiter: GCC 12 may destroy a temporary inside a co_await operand twice.
+            Settled settled{state};
+            co_await settled;
+        }
         if (state->outcome.index() == 2)
             std::rethrow_exception(std::get<2>(state->outcome));
         if constexpr (!std::is_void_v<T>) {
