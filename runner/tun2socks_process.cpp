@@ -33,15 +33,15 @@ bool Tun2socksProcess::spawnTun2socks(const std::filesystem::path &program)
     // A tun2socks still registered holds the device the new one needs.
     stopTun2socks();
 
-    ProcessSpec spec;
-    spec.program = program;
-    spec.arguments = commandLineArguments();
+    ProcessSpec processSpec;
+    processSpec.program = program;
+    processSpec.arguments = commandLineArguments();
     // Without a log file tun2socks still starts; its output is then discarded.
-    spec.outputFile = openRotatedLog(m_logsFolder, kLogFileName);
-    spec.ownProcessGroup = true;
+    processSpec.outputFile = openRotatedLog(m_logsFolder, kLogFileName);
+    processSpec.ownProcessGroup = true;
     std::unique_ptr<Process> process;
     try {
-        process = m_runner.start(spec);
+        process = m_runner.start(processSpec);
     } catch (const std::system_error &) {
         return false;
     }

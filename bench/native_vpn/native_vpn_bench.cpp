@@ -116,9 +116,9 @@ public:
     {
     }
 
-    std::unique_ptr<Process> start(const ProcessSpec &spec) override
+    std::unique_ptr<Process> start(const ProcessSpec &processSpec) override
     {
-        std::unique_ptr<Process> process = m_inner->start(spec);
+        std::unique_ptr<Process> process = m_inner->start(processSpec);
         {
             std::lock_guard lock(m_times->mutex);
             m_times->started = Clock::now();
@@ -126,7 +126,7 @@ public:
         }
         return std::make_unique<TimedProcess>(std::move(process), m_times);
     }
-    void startDetached(const ProcessSpec &spec) override { m_inner->startDetached(spec); }
+    void startDetached(const ProcessSpec &processSpec) override { m_inner->startDetached(processSpec); }
     std::unique_ptr<Process> find(int processId) override { return m_inner->find(processId); }
     std::vector<int> processIds() override { return m_inner->processIds(); }
 

@@ -28,10 +28,10 @@ void writeRandomFile(const fs::path &file, std::size_t size, std::mt19937_64 &ra
 
 int run(marvu::ProcessRunner &runner, const fs::path &program, std::vector<std::string> arguments)
 {
-    marvu::ProcessSpec spec;
-    spec.program = program;
-    spec.arguments = std::move(arguments);
-    const auto process = runner.start(spec);
+    marvu::ProcessSpec processSpec;
+    processSpec.program = program;
+    processSpec.arguments = std::move(arguments);
+    const auto process = runner.start(processSpec);
     if (!process->waitForExit(600s))
         throw std::runtime_error(program.string() + " did not finish");
     return process->exitCode().value_or(-1);

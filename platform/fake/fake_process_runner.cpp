@@ -82,33 +82,33 @@ void FakeProcessRunner::addRunningProcess(int processId, const std::filesystem::
     m_processes[processId] = std::move(state);
 }
 
-std::shared_ptr<FakeProcessRunner::ProcessState> FakeProcessRunner::launch(const ProcessSpec &spec, bool detached)
+std::shared_ptr<FakeProcessRunner::ProcessState> FakeProcessRunner::launch(const ProcessSpec &processSpec, bool detached)
 {
-    m_starts.push_back({spec, detached});
-    const auto program = m_programs.find(spec.program);
+    m_starts.push_back({processSpec, detached});
+    const auto program = m_programs.find(processSpec.program);
     if (program == m_programs.end())
-        throw std::system_error(ENOENT, std::generic_category(), "posix_spawn " + spec.program.string());
-    FakeProgram behaviour = program->second(spec);
+        throw std::system_error(ENOENT, std::generic_category(), "posix_spawn " + processSpec.program.string());
+    FakeProgram behaviour = program->second(processSpec);
     if (behaviour.startError != 0)
-        throw std::system_error(behaviour.startError, std::generic_category(), "posix_spawn " + spec.program.string());
+        throw std::system_error(behaviour.startError, std::generic_category(), "posix_spawn " + processSpec.program.string());
 
     auto state = std::make_shared<ProcessState>();
     state->id = m_nextChildId++;
-    state->executable = spec.program;
+    state->executable = processSpec.program;
     state->behaviour = std::move(behaviour);
     state->child = true;
     m_processes[state->id] = state;
     return state;
 }
 
-std::unique_ptr<Process> FakeProcessRunner::start(const ProcessSpec &spec)
+std::unique_ptr<Process> FakeProcessRunner::start(const ProcessSpec &processSpec)
 {
-    return std::make_unique<FakeProcess>(launch(spec, false), m_terminatedIds);
+    return std::make_unique<FakeProcess>(launch(processSpec, false), m_terminatedIds);
 }
 
-void FakeProcessRunner::startDetached(const ProcessSpec &spec)
+void FakeProcessRunner::startDetached(const ProcessSpec &processSpec)
 {
-    launch(spec, true);
+    launch(processSpec, true);
 }
 
 std::unique_ptr<Process> FakeProcessRunner::find(int processId)

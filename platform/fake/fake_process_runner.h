@@ -16,14 +16,14 @@ struct FakeProgram {
 };
 
 // Decides how one start of a program behaves; may leave files behind as the real program would.
-using FakeProgramScript = std::function<FakeProgram(const ProcessSpec &spec)>;
+using FakeProgramScript = std::function<FakeProgram(const ProcessSpec &processSpec)>;
 
 // A ProcessRunner that starts nothing: programs behave as scripted and every start, wait and termination
 // is recorded. Programs that were not scripted fail to start with ENOENT.
 class FakeProcessRunner final : public ProcessRunner {
 public:
     struct Start {
-        ProcessSpec spec;
+        ProcessSpec processSpec;
         bool detached = false;
     };
 
@@ -50,13 +50,13 @@ public:
     // Every process seen so far, started or added, by id.
     const ProcessState &process(int processId) const { return *m_processes.at(processId); }
 
-    std::unique_ptr<Process> start(const ProcessSpec &spec) override;
-    void startDetached(const ProcessSpec &spec) override;
+    std::unique_ptr<Process> start(const ProcessSpec &processSpec) override;
+    void startDetached(const ProcessSpec &processSpec) override;
     std::unique_ptr<Process> find(int processId) override;
     std::vector<int> processIds() override;
 
 private:
-    std::shared_ptr<ProcessState> launch(const ProcessSpec &spec, bool detached);
+    std::shared_ptr<ProcessState> launch(const ProcessSpec &processSpec, bool detached);
 
     std::map<std::filesystem::path, FakeProgramScript> m_programs;
     std::map<int, std::shared_ptr<ProcessState>> m_processes;

@@ -45,25 +45,25 @@ struct Attributes {
 };
 
 // Standard input from /dev/null, output and error to the output file (or /dev/null), nothing else open.
-void describeFiles(posix_spawn_file_actions_t &actions, const ProcessSpec &spec)
+void describeFiles(posix_spawn_file_actions_t &actions, const ProcessSpec &processSpec)
 {
-    const std::string output = spec.outputFile.empty() ? std::string("/dev/null") : spec.outputFile.string();
+    const std::string output = processSpec.outputFile.empty() ? std::string("/dev/null") : processSpec.outputFile.string();
     check(posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
     check(posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
     check(posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO));
-    if (!spec.workingFolder.empty())
-        check(posix_spawn_file_actions_addchdir_np(&actions, spec.workingFolder.c_str()));
+    if (!processSpec.workingFolder.empty())
+        check(posix_spawn_file_actions_addchdir_np(&actions, processSpec.workingFolder.c_str()));
     check(posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1));
 }
 
 // Default signal handling and an empty mask, whatever the caller has; a session or group on request.
-void describeProcess(posix_spawnattr_t &attributes, const ProcessSpec &spec, Session session)
+void describeProcess(posix_spawnattr_t &attributes, const ProcessSpec &processSpec, Session session)
 {
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (session == Session::Own)
         flags |= POSIX_SPAWN_SETSID;
-    else if (spec.ownProcessGroup)
+    else if (processSpec.ownProcessGroup)
         flags |= POSIX_SPAWN_SETPGROUP;
     check(posix_spawnattr_setflags(&attributes, flags));
     check(posix_spawnattr_setpgroup(&attributes, 0));
@@ -81,28 +81,28 @@ struct Spawned {
     UniqueFd pidfd;
 };
 
-Spawned spawn(const ProcessSpec &spec, Session session)
+Spawned spawn(const ProcessSpec &processSpec, Session session)
 {
-    if (!spec.program.is_absolute())
+    if (!processSpec.program.is_absolute())
         throw std::system_error(EINVAL, std::generic_category(),
-                                "start " + spec.program.string() + " (not an absolute path)");
+                                "start " + processSpec.program.string() + " (not an absolute path)");
 
     FileActions files;
-    describeFiles(files.actions, spec);
+    describeFiles(files.actions, processSpec);
     Attributes process;
-    describeProcess(process.attributes, spec, session);
-    std::vector<std::string> argumentTexts{spec.program.string()};
-    argumentTexts.insert(argumentTexts.end(), spec.arguments.begin(), spec.arguments.end());
+    describeProcess(process.attributes, processSpec, session);
+    std::vector<std::string> argumentTexts{processSpec.program.string()};
+    argumentTexts.insert(argumentTexts.end(), processSpec.arguments.begin(), processSpec.arguments.end());
     std::vector<char *> argv;
     for (std::string &text : argumentTexts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
     pid_t processId = 0;
-    const int result = ::posix_spawn(&processId, spec.program.c_str(), &files.actions, &process.attributes,
+    const int result = ::posix_spawn(&processId, processSpec.program.c_str(), &files.actions, &process.attributes,
                                      argv.data(), environ);
     if (result != 0)
-        throw std::system_error(result, std::generic_category(), "posix_spawn " + spec.program.string());
+        throw std::system_error(result, std::generic_category(), "posix_spawn " + processSpec.program.string());
 
     // The child stays ours until reaped, so its id cannot have been reused yet.
     UniqueFd pidfd(::pidfd_open(processId, 0));
@@ -110,23 +110,23 @@ Spawned spawn(const ProcessSpec &spec, Session session)
         const int error = errno;
         ::kill(processId, SIGKILL);
         ::waitpid(processId, nullptr, 0);
-        throw std::system_error(error, std::generic_category(), "pidfd_open for " + spec.program.string());
+        throw std::system_error(error, std::generic_category(), "pidfd_open for " + processSpec.program.string());
     }
     return {processId, std::move(pidfd)};
 }
 
 }  // namespace
 
-std::unique_ptr<Process> LinuxProcessRunner::start(const ProcessSpec &spec)
+std::unique_ptr<Process> LinuxProcessRunner::start(const ProcessSpec &processSpec)
 {
-    Spawned child = spawn(spec, Session::Inherited);
+    Spawned child = spawn(processSpec, Session::Inherited);
     return std::make_unique<LinuxProcess>(child.processId, std::move(child.pidfd), LinuxProcess::Relation::Child,
-                                          spec.ownProcessGroup);
+                                          processSpec.ownProcessGroup);
 }
 
-void LinuxProcessRunner::startDetached(const ProcessSpec &spec)
+void LinuxProcessRunner::startDetached(const ProcessSpec &processSpec)
 {
-    ReapInBackground(spawn(spec, Session::Own).pidfd);
+    ReapInBackground(spawn(processSpec, Session::Own).pidfd);
 }
 
 std::unique_ptr<Process> LinuxProcessRunner::find(int processId)

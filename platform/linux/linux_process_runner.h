@@ -8,8 +8,8 @@ namespace marvu {
 // beyond the three standard ones, default signal dispositions and an empty signal mask.
 class LinuxProcessRunner final : public ProcessRunner {
 public:
-    std::unique_ptr<Process> start(const ProcessSpec &spec) override;
-    void startDetached(const ProcessSpec &spec) override;
+    std::unique_ptr<Process> start(const ProcessSpec &processSpec) override;
+    void startDetached(const ProcessSpec &processSpec) override;
     std::unique_ptr<Process> find(int processId) override;
     std::vector<int> processIds() override;
 };

@@ -52,11 +52,11 @@ public:
     // Starts a child. Throws std::system_error carrying the OS error when it cannot be started (a
     // relative program path gives EINVAL). A handle dropped before the child ended does not leave a
     // zombie behind.
-    virtual std::unique_ptr<Process> start(const ProcessSpec &spec) = 0;
+    virtual std::unique_ptr<Process> start(const ProcessSpec &processSpec) = 0;
 
     // Starts a program in a session of its own that outlives the caller and is not waited for.
     // Throws like start().
-    virtual void startDetached(const ProcessSpec &spec) = 0;
+    virtual void startDetached(const ProcessSpec &processSpec) = 0;
 
     // An existing process by id; nullptr when no process has that id.
     virtual std::unique_ptr<Process> find(int processId) = 0;

@@ -96,10 +96,10 @@ protected:
     // Starts a program from the install folder as the host would have, e.g. the parent to wait for.
     std::unique_ptr<marvu::Process> startFromInstall(const std::string &name, std::vector<std::string> arguments)
     {
-        ProcessSpec spec;
-        spec.program = install / name;
-        spec.arguments = std::move(arguments);
-        return runner->start(spec);
+        ProcessSpec processSpec;
+        processSpec.program = install / name;
+        processSpec.arguments = std::move(arguments);
+        return runner->start(processSpec);
     }
 
     void writePackage(const ZipWriter &zip)
@@ -118,10 +118,10 @@ protected:
 
     int runUpdater(const std::vector<std::string> &arguments, const fs::path &program = updaterProgram)
     {
-        ProcessSpec spec;
-        spec.program = program;
-        spec.arguments = arguments;
-        const std::unique_ptr<marvu::Process> updater = runner->start(spec);
+        ProcessSpec processSpec;
+        processSpec.program = program;
+        processSpec.arguments = arguments;
+        const std::unique_ptr<marvu::Process> updater = runner->start(processSpec);
         if (!updater->waitForExit(patience)) {
             updater->terminate();
             updater->waitForExit(patience);

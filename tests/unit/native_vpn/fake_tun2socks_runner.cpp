@@ -110,24 +110,24 @@ void FakeTun2socksRunner::end(Simulated &process)
     process.endedChanged.notify_all();
 }
 
-std::unique_ptr<Process> FakeTun2socksRunner::start(const ProcessSpec &spec)
+std::unique_ptr<Process> FakeTun2socksRunner::start(const ProcessSpec &processSpec)
 {
     std::function<void()> onStart;
     Behaviour behaviour;
     {
         std::lock_guard lock(m_mutex);
-        m_starts.push_back(spec);
+        m_starts.push_back(processSpec);
         m_journal.record("tun2socks: start");
         onStart = m_onStart;
         behaviour = m_behaviour;
     }
     if (behaviour.startError != 0)
-        throw std::system_error(behaviour.startError, std::generic_category(), "posix_spawn " + spec.program.string());
+        throw std::system_error(behaviour.startError, std::generic_category(), "posix_spawn " + processSpec.program.string());
     if (onStart)
         onStart();
 
     auto process = std::make_shared<Simulated>();
-    process->program = spec.program;
+    process->program = processSpec.program;
     process->ignoresStop = behaviour.ignoresStop;
     process->ownsDevice = behaviour.createsDevice;
     if (behaviour.createsDevice)
@@ -138,9 +138,9 @@ std::unique_ptr<Process> FakeTun2socksRunner::start(const ProcessSpec &spec)
     return std::make_unique<FakeTun2socksProcess>(*this, process, true);
 }
 
-void FakeTun2socksRunner::startDetached(const ProcessSpec &spec)
+void FakeTun2socksRunner::startDetached(const ProcessSpec &processSpec)
 {
-    throw std::system_error(ENOSYS, std::generic_category(), "start detached " + spec.program.string());
+    throw std::system_error(ENOSYS, std::generic_category(), "start detached " + processSpec.program.string());
 }
 
 std::unique_ptr<Process> FakeTun2socksRunner::find(int processId)

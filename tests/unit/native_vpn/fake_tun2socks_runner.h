@@ -34,8 +34,8 @@ public:
     int runningCount() const;
     std::vector<ProcessSpec> starts() const;
 
-    std::unique_ptr<Process> start(const ProcessSpec &spec) override;
-    void startDetached(const ProcessSpec &spec) override;
+    std::unique_ptr<Process> start(const ProcessSpec &processSpec) override;
+    void startDetached(const ProcessSpec &processSpec) override;
     std::unique_ptr<Process> find(int processId) override;
     std::vector<int> processIds() override;
 

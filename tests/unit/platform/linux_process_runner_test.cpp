@@ -24,10 +24,10 @@ constexpr auto patience = 10s;
 
 ProcessSpec shell(const std::string &script)
 {
-    ProcessSpec spec;
-    spec.program = "/bin/sh";
-    spec.arguments = {"-c", script};
-    return spec;
+    ProcessSpec processSpec;
+    processSpec.program = "/bin/sh";
+    processSpec.arguments = {"-c", script};
+    return processSpec;
 }
 
 // Waits until the file holds at least `lines` lines.
@@ -86,10 +86,10 @@ TEST_F(LinuxProcessRunner, StartFailuresCarryTheOsError)
         {path("not-executable"), EACCES},
     };
     for (const auto &[program, error] : cases) {
-        ProcessSpec spec;
-        spec.program = program;
+        ProcessSpec processSpec;
+        processSpec.program = program;
         try {
-            runner->start(spec);
+            runner->start(processSpec);
             ADD_FAILURE() << program << " started";
         } catch (const std::system_error &failure) {
             EXPECT_EQ(failure.code().value(), error) << program;
@@ -100,10 +100,10 @@ TEST_F(LinuxProcessRunner, StartFailuresCarryTheOsError)
 TEST_F(LinuxProcessRunner, RunsInTheWorkingFolderWithOutputInTheFile)
 {
     fs::create_directory(path("work"));
-    ProcessSpec spec = shell("pwd; echo to-stderr >&2; read line || echo no-input");
-    spec.workingFolder = path("work");
-    spec.outputFile = path("output");
-    ASSERT_TRUE(runner->start(spec)->waitForExit(patience));
+    ProcessSpec processSpec = shell("pwd; echo to-stderr >&2; read line || echo no-input");
+    processSpec.workingFolder = path("work");
+    processSpec.outputFile = path("output");
+    ASSERT_TRUE(runner->start(processSpec)->waitForExit(patience));
     EXPECT_EQ(ReadFile(path("output")), fs::canonical(path("work")).string() + "\nto-stderr\nno-input\n");
 }
 
@@ -111,9 +111,9 @@ TEST_F(LinuxProcessRunner, PassesNoFurtherDescriptors)
 {
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 0);
-    ProcessSpec spec = shell("ls /proc/self/fd");
-    spec.outputFile = path("fds");
-    ASSERT_TRUE(runner->start(spec)->waitForExit(patience));
+    ProcessSpec processSpec = shell("ls /proc/self/fd");
+    processSpec.outputFile = path("fds");
+    ASSERT_TRUE(runner->start(processSpec)->waitForExit(patience));
     ::close(leaked);
     // ls holds one descriptor of its own for the listing.
     EXPECT_EQ(ReadFile(path("fds")), "0\n1\n2\n3\n");
@@ -121,9 +121,9 @@ TEST_F(LinuxProcessRunner, PassesNoFurtherDescriptors)
 
 TEST_F(LinuxProcessRunner, DetachedStartRunsInASessionOfItsOwn)
 {
-    ProcessSpec spec = shell("echo $$; cut -d' ' -f6 /proc/$$/stat");
-    spec.outputFile = path("session");
-    runner->startDetached(spec);
+    ProcessSpec processSpec = shell("echo $$; cut -d' ' -f6 /proc/$$/stat");
+    processSpec.outputFile = path("session");
+    runner->startDetached(processSpec);
     const std::string output = waitForLines(path("session"), 2);
     const std::size_t separator = output.find('\n');
     ASSERT_NE(separator, std::string::npos) << output;
@@ -161,10 +161,10 @@ TEST_F(LinuxProcessRunner, FindsNothingForIdsWithoutProcess)
 
 TEST_F(LinuxProcessRunner, TerminateReachesTheWholeGroup)
 {
-    ProcessSpec spec = shell("/bin/sleep 30 & echo $!; wait");
-    spec.outputFile = path("helper");
-    spec.ownProcessGroup = true;
-    const auto leader = runner->start(spec);
+    ProcessSpec processSpec = shell("/bin/sleep 30 & echo $!; wait");
+    processSpec.outputFile = path("helper");
+    processSpec.ownProcessGroup = true;
+    const auto leader = runner->start(processSpec);
     const std::string helperId = waitForLines(path("helper"), 1);
     const auto helper = runner->find(std::stoi(helperId));
     ASSERT_TRUE(helper);
@@ -177,10 +177,10 @@ TEST_F(LinuxProcessRunner, TerminateReachesTheWholeGroup)
 TEST_F(LinuxProcessRunner, RequestStopAsksTheWholeGroupPolitely)
 {
     // The leader stops when asked; its helper in the same group is asked too.
-    ProcessSpec spec = shell("trap 'exit 7' TERM; /bin/sleep 30 & echo $!; wait");
-    spec.outputFile = path("helper");
-    spec.ownProcessGroup = true;
-    const auto leader = runner->start(spec);
+    ProcessSpec processSpec = shell("trap 'exit 7' TERM; /bin/sleep 30 & echo $!; wait");
+    processSpec.outputFile = path("helper");
+    processSpec.ownProcessGroup = true;
+    const auto leader = runner->start(processSpec);
     const std::string helperId = waitForLines(path("helper"), 1);
     const auto helper = runner->find(std::stoi(helperId));
     ASSERT_TRUE(helper);

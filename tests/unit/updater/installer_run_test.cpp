@@ -23,13 +23,13 @@ using marvu::testing::WriteFile;
 namespace {
 
 // Stands in for bsdtar: lists a complete package, or extracts one into the folder after "-C".
-FakeProgram completeTar(const ProcessSpec &spec)
+FakeProgram completeTar(const ProcessSpec &processSpec)
 {
-    if (spec.arguments.at(0) == "-tf") {
-        WriteFile(spec.outputFile, "marvu\ndata/\ndata/app.so\nxray\ntun2socks\n");
+    if (processSpec.arguments.at(0) == "-tf") {
+        WriteFile(processSpec.outputFile, "marvu\ndata/\ndata/app.so\nxray\ntun2socks\n");
         return {};
     }
-    const fs::path staging = spec.arguments.at(3);
+    const fs::path staging = processSpec.arguments.at(3);
     fs::create_directories(staging / "data");
     for (const char *file : {"marvu", "data/app.so", "xray", "tun2socks"})
         WriteFile(staging / file, file);
@@ -84,13 +84,13 @@ TEST_F(InstallerRun, InstallsThenStartsTheHostDetachedInTheInstallFolder)
     const std::string payload = (install / ".updates/payload.zip").string();
     const std::string staging = (install / ".updates/staging").string();
     ASSERT_EQ(runner.starts().size(), 4u);
-    EXPECT_EQ(runner.starts()[0].spec.arguments, (std::vector<std::string>{"-tf", payload}));
-    EXPECT_EQ(runner.starts()[1].spec.arguments, (std::vector<std::string>{"-xf", payload, "-C", staging}));
-    EXPECT_EQ(runner.starts()[2].spec.program, marvu::mirrorToolPath);
+    EXPECT_EQ(runner.starts()[0].processSpec.arguments, (std::vector<std::string>{"-tf", payload}));
+    EXPECT_EQ(runner.starts()[1].processSpec.arguments, (std::vector<std::string>{"-xf", payload, "-C", staging}));
+    EXPECT_EQ(runner.starts()[2].processSpec.program, marvu::mirrorToolPath);
     const FakeProcessRunner::Start &host = runner.starts()[3];
-    EXPECT_EQ(host.spec.program, install / "marvu");
-    EXPECT_TRUE(host.spec.arguments.empty());
-    EXPECT_EQ(host.spec.workingFolder, install);
+    EXPECT_EQ(host.processSpec.program, install / "marvu");
+    EXPECT_TRUE(host.processSpec.arguments.empty());
+    EXPECT_EQ(host.processSpec.workingFolder, install);
     EXPECT_TRUE(host.detached);
 
     EXPECT_EQ(withoutStamp(verdict()), R"({"ok":true,"stage":"done","exitCode":0})");
@@ -123,8 +123,8 @@ TEST_F(InstallerRun, EachFailingStepEndsTheRunWithItsVerdict)
     };
     const auto tarWith = [](std::function<FakeProgram(const ProcessSpec &)> extraction) {
         return [extraction](FakeProcessRunner &runner, const fs::path &) {
-            runner.setProgramScript(marvu::tarToolPath, [extraction](const ProcessSpec &spec) {
-                return spec.arguments.at(0) == "-tf" ? completeTar(spec) : extraction(spec);
+            runner.setProgramScript(marvu::tarToolPath, [extraction](const ProcessSpec &processSpec) {
+                return processSpec.arguments.at(0) == "-tf" ? completeTar(processSpec) : extraction(processSpec);
             });
         };
     };
