@@ -283,12 +283,8 @@ void NativeVpnSession::undoAfterTun2socksExit(std::uint64_t generation)
 void NativeVpnSession::teardownVpn()
 {
     m_state.running.exchange(false);
-    m_configuration.disableIpv6LeakGuard();
-    m_configuration.resetTunDns();
-    m_tun2socks.stopTun2socks();
-    m_routes.removeTunDefaultRoutes();
-    m_routes.removeVpsBypassRoute();
-    m_state.tunLuid = 0;
+    // The same undo, in the same order, as a stop.
+    runStopWorker();
 }
 
 bool NativeVpnSession::abandoned(std::uint64_t teardownGeneration) const

@@ -1,19 +1,17 @@
 #include "linux/system_tool.h"
 
+#include "linux/child_spawn.h"
 #include "linux/linux_process.h"
 #include "linux/pidfd_calls.h"
-#include "linux/unique_fd.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-extern char **environ;
+#include <system_error>
 
 namespace marvu {
 
@@ -109,42 +107,18 @@ SystemTool::Outcome SystemTool::run(const std::vector<std::string> &arguments, c
     if (!inputFile.valid() || !errorFile.valid())
         return outcome;
 
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, inputFile.get(), STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, errorFile.get(), STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigfillset(&signals);
-    sigdelset(&signals, SIGKILL);
-    sigdelset(&signals, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-
-    std::vector<std::string> argumentTexts{m_path};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &text : argumentTexts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    pid_t processId = 0;
-    const int spawned = ::posix_spawn(&processId, m_path.c_str(), &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        return outcome;
-
-    const UniqueFd pidfd(::pidfd_open(processId, 0));
-    if (!pidfd.valid()) {
-        ::kill(processId, SIGKILL);
-        ::waitpid(processId, nullptr, 0);
+    SpawnFileActions files;
+    posix_spawn_file_actions_adddup2(&files.actions, inputFile.get(), STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&files.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files.actions, errorFile.get(), STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&files.actions, STDERR_FILENO + 1);
+    SpawnedChild child;
+    try {
+        child = spawnChild(m_path, arguments, files, SpawnSession::Inherited);
+    } catch (const std::system_error &) {
         return outcome;
     }
+    const UniqueFd &pidfd = child.pidfd;
     outcome.started = true;
     if (!PidfdSignalsExit(pidfd.get(), m_timeout)) {
         outcome.timedOut = true;
