@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 namespace marvu {
 namespace {
@@ -81,6 +83,13 @@ TEST(AppLocalizations, BothLanguagesHaveTheSameKeysInTheSameOrder)
     }
     EXPECT_EQ(lookupAppLocalizations(QStringLiteral("zh"))->text("imageFallback"), QStringLiteral("图片 / Image"));
     EXPECT_EQ(lookupAppLocalizations(QStringLiteral("en"))->text("imageFallback"), QStringLiteral("图片 / Image"));
+}
+
+TEST(AppLocalizations, NoKeyIsDefinedTwiceAcrossAreas)
+{
+    std::set<std::string> seen;
+    for (const auto &entry : lookupAppLocalizations(QStringLiteral("en"))->texts())
+        EXPECT_TRUE(seen.insert(entry.key).second) << entry.key;
 }
 
 TEST(DateFormat, WritesTheFieldsAsGivenWithTwoDigitsAndAnUnpaddedYear)

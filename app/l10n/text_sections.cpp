@@ -1,0 +1,25 @@
+#include "l10n/text_sections.h"
+
+#include "l10n/texts/core_texts.h"
+
+#include <array>
+
+namespace marvu {
+
+std::span<const TextSection> allTextSections()
+{
+    static const std::array sections{
+        coreTexts(),
+    };
+    return sections;
+}
+
+std::vector<TextEntry> mergedTexts(std::span<const TextEntry> TextSection::*language)
+{
+    std::vector<TextEntry> merged;
+    for (const TextSection &section : allTextSections())
+        merged.insert(merged.end(), (section.*language).begin(), (section.*language).end());
+    return merged;
+}
+
+}  // namespace marvu

@@ -1,0 +1,36 @@
+#include "l10n/texts/core_texts.h"
+
+namespace marvu {
+
+namespace {
+
+constexpr TextEntry english[] = {
+    {"appTitle", "MARVU"},
+    {"apiErrorUsernameTaken", "Username already taken"},
+    {"apiErrorDeviceFarmCap",
+     "This device has reached its account limit for the past 7 days. Please sign in with an existing "
+     "account, or try again in a few days."},
+    {"apiErrorIpFarmCap",
+     "Too many accounts have been created from this network in the past 24 hours. Please try again later "
+     "or switch networks."},
+    {"apiErrorRateLimited", "Too many attempts. Please try again later."},
+    {"imageFallback", "图片 / Image"},
+};
+
+constexpr TextEntry chinese[] = {
+    {"appTitle", "KestavonVPN"},
+    {"apiErrorUsernameTaken", "用户名已被使用"},
+    {"apiErrorDeviceFarmCap", "此设备最近 7 天内注册的账号已达上限。请改用已有账号登录，或 7 天后再试。"},
+    {"apiErrorIpFarmCap", "此网络最近 24 小时内注册的账号过多。请稍后再试，或切换到其他网络。"},
+    {"apiErrorRateLimited", "操作过于频繁，请稍后再试"},
+    {"imageFallback", "图片 / Image"},
+};
+
+}  // namespace
+
+TextSection coreTexts()
+{
+    return {english, chinese};
+}
+
+}  // namespace marvu
