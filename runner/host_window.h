@@ -41,9 +41,10 @@ public:
     void raise();
     // Tears the VPN down, then releases the view and the engine. Safe to call again.
     void destroyWindow();
+    // The first step of destroyWindow() alone, for an exit that cannot release the view any more.
+    void teardownVpn();
 
 private:
-    void teardownVpn();
 
     Options m_options;
     std::unique_ptr<Engine> m_engine;

@@ -3,6 +3,8 @@
 #include "host_window.h"
 #include "host_window_title.h"
 #include "native_vpn_session.h"
+#include "quit_signals.h"
+#include "teardown_at_exit.h"
 #ifdef MARVU_TEST_HOOKS
 #include "test_crash_trigger.h"
 #endif
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
 {
     const QStringList arguments = marvu::collectCommandLineArgs(argc, argv);
     marvu::CrashHandler::install(marvu::HostPaths::crashFolder());
+    // From here on a SIGTERM, SIGINT or SIGHUP quits through the same teardown as closing the window.
+    marvu::QuitSignals::install();
 
     std::unique_ptr<marvu::SingleInstance> instance =
         marvu::createSingleInstance(kSingleInstanceName, marvu::HostPaths::lockFolder());
@@ -81,6 +85,8 @@ int main(int argc, char *argv[])
     marvu::scheduleTestCrashIfRequested();
 #endif
 
+    const marvu::QuitSignals quitSignals;
+    const marvu::TeardownAtExit teardownAtExit([&window] { window.teardownVpn(); });
     const int exitCode = application.exec();
     window.destroyWindow();
     instance.reset();
