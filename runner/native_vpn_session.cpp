@@ -122,6 +122,7 @@ void NativeVpnSession::cleanupLeftovers()
 {
     m_tun2socks.killOrphanedHelpers(m_settings.installFolder);
     m_tun2socks.removeStaleTunDevice();
+    m_routes.removeLeftoverRoutes();
 }
 
 void NativeVpnSession::teardown()

@@ -95,6 +95,21 @@ void VpnRoutes::removeUpdateBypassRoutes()
     deleteRoutes(rows);
 }
 
+int VpnRoutes::removeLeftoverRoutes()
+{
+    int removed = 0;
+    for (const IpFamily family : {IpFamily::V4, IpFamily::V6}) {
+        const NetResult<std::vector<RouteRow>> rows = m_network.listRoutes(family);
+        if (!rows.ok())
+            continue;
+        for (const RouteRow &row : rows.value()) {
+            if (isOwnRoute(row) && m_network.deleteRoute(row).ok())
+                ++removed;
+        }
+    }
+    return removed;
+}
+
 void VpnRoutes::deleteRoutes(const std::vector<RouteRow> &rows)
 {
     for (const RouteRow &row : rows)

@@ -36,6 +36,10 @@ public:
     // In the order recorded, then the list is empty.
     void removeUpdateBypassRoutes();
 
+    // Deletes every route of the main tables that carries this program's tag: what an earlier run that
+    // died left behind, bypass and update bypass routes included. Returns how many went.
+    int removeLeftoverRoutes();
+
 private:
     void deleteRoutes(const std::vector<RouteRow> &rows);
 

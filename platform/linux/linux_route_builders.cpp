@@ -38,4 +38,9 @@ std::vector<RouteRow> tunDefaultRoutes(IpFamily family, int tunInterfaceIndex, s
             onLinkRoute(upperHalf, 1, tunInterfaceIndex, metric)};
 }
 
+bool isOwnRoute(const RouteRow &row)
+{
+    return row.protocol == kOwnRouteProtocol;
+}
+
 }  // namespace marvu

@@ -19,4 +19,7 @@ RouteRow hostBypassRoute(const RouteRow &uplink, const IpAddress &target, std::u
 // whatever its metric, while the physical /0 stays in place for the bypass routes.
 std::vector<RouteRow> tunDefaultRoutes(IpFamily family, int tunInterfaceIndex, std::uint32_t metric);
 
+// Whether the row carries this program's protocol tag, so an earlier run that died installed it.
+bool isOwnRoute(const RouteRow &row);
+
 }  // namespace marvu

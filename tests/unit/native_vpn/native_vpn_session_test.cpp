@@ -1,5 +1,7 @@
 #include "native_vpn_session_fixture.h"
 
+#include "platform/route_builders.h"
+
 #include <gmock/gmock.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = StartVpnOutcome::Kind;
 using Operation = FakeNetworkConfig::Operation;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -347,6 +350,27 @@ TEST_F(NativeVpnSessionTest, StartUpEndsLeftoverHelpersRemovesTheStaleDeviceThen
                                                "guard: disable"));
     EXPECT_TRUE(leftovers->find("/opt/marvu/tun2socks").empty());
     EXPECT_EQ(network->linkIndex("marvu"), std::nullopt);
+}
+
+TEST_F(NativeVpnSessionTest, StartUpRemovesTheRoutesAnEarlierRunLeftAndOnlyThose)
+{
+    // A run that died left its node bypass, an update bypass and an IPv6 split route; beside them sit a
+    // host route of someone else's to the same node and the uplink's own default route.
+    const RouteRow nodeBypass = hostBypassRoute(uplinkDefaultRoute(), *IpAddress::parse(kVpsIp), 1);
+    const RouteRow updateBypass = hostBypassRoute(uplinkDefaultRoute(), *IpAddress::parse("198.51.100.20"), 1);
+    const RouteRow splitV6 = tunDefaultRoutes(IpFamily::V6, uplink, 5).front();
+    RouteRow someoneElses = nodeBypass;
+    someoneElses.protocol = 4;
+    someoneElses.metric = 50;
+    for (const RouteRow &row : {nodeBypass, updateBypass, splitV6, someoneElses})
+        network->seedRoute(row);
+
+    vpn().cleanupLeftovers();
+
+    EXPECT_THAT(network->routes(), testing::UnorderedElementsAre(uplinkDefaultRoute(), someoneElses));
+    EXPECT_THAT(journal.entries(), AllOf(Contains("net: deleteRoute " + nodeBypass.toString()),
+                                         Contains("net: deleteRoute " + updateBypass.toString()),
+                                         Contains("net: deleteRoute " + splitV6.toString())));
 }
 
 TEST_F(NativeVpnSessionTest, WithoutAResolverManagerTheTunnelStillComesUpAndOneLineSaysSo)
