@@ -114,7 +114,8 @@ SystemTool::Outcome SystemTool::run(const std::vector<std::string> &arguments, c
     posix_spawn_file_actions_addclosefrom_np(&files.actions, STDERR_FILENO + 1);
     SpawnedChild child;
     try {
-        child = spawnChild(m_path, arguments, files, SpawnSession::Inherited);
+        // A group of its own: a terminal's Ctrl-C meant for the host must not cut a tool off half-way.
+        child = spawnChild(m_path, arguments, files, SpawnSession::OwnGroup);
     } catch (const std::system_error &) {
         return outcome;
     }
@@ -122,7 +123,8 @@ SystemTool::Outcome SystemTool::run(const std::vector<std::string> &arguments, c
     outcome.started = true;
     if (!PidfdSignalsExit(pidfd.get(), m_timeout)) {
         outcome.timedOut = true;
-        ::pidfd_send_signal(pidfd.get(), SIGKILL, nullptr, 0);
+        // The whole group, so nothing the tool started outlives it; the id stays the group's until reaped.
+        ::kill(-child.processId, SIGKILL);
         reap(pidfd.get());
         return outcome;
     }

@@ -6,8 +6,8 @@
 
 namespace marvu {
 
-// One run of a system tool, started by absolute path (never a search), with a bound on its run time.
-// A tool still running at the bound is killed.
+// One run of a system tool, started by absolute path (never a search), in a process group of its own,
+// with a bound on its run time. A tool still running at the bound is killed with its whole group.
 class SystemTool {
 public:
     struct Outcome {

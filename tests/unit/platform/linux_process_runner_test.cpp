@@ -176,8 +176,10 @@ TEST_F(LinuxProcessRunner, TerminateReachesTheWholeGroup)
 
 TEST_F(LinuxProcessRunner, RequestStopAsksTheWholeGroupPolitely)
 {
-    // The leader stops when asked; its helper in the same group is asked too.
-    ProcessSpec processSpec = shell("trap 'exit 7' TERM; /bin/sleep 30 & echo $!; wait");
+    // The leader stops when asked; its helper in the same group is asked too. The helper reports its own
+    // id once it is a fresh shell: a child forked by the leader still holds the leader's trap until it
+    // execs, and a signal caught there would be lost.
+    ProcessSpec processSpec = shell("trap 'exit 7' TERM; /bin/sh -c 'echo $$; exec /bin/sleep 30' & wait");
     processSpec.outputFile = path("helper");
     processSpec.ownProcessGroup = true;
     const auto leader = runner->start(processSpec);
