@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
 #endif
 
     const marvu::QuitSignals quitSignals;
+    // Losing the display ends the process through exit(), past the teardown below.
     const marvu::TeardownAtExit teardownAtExit([&window] { window.teardownVpn(); });
     const int exitCode = application.exec();
     window.destroyWindow();

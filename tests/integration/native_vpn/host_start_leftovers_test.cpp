@@ -149,5 +149,45 @@ INSTANTIATE_TEST_SUITE_P(Signals, HostEndedBySignal,
                                          EndingSignal{"CtrlC", SIGINT, true}),
                          [](const testing::TestParamInfo<EndingSignal> &info) { return std::string(info.param.name); });
 
+TEST_F(HostInNetnsTest, LosingTheDisplayStillUndoesTheTunnel)
+{
+    // An X server of the test's own on a free display; it writes the display's number once it listens.
+    QProcess display;
+    display.start("/bin/sh", {"-c", "exec /usr/bin/Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x900x24 3>'"
+                                        + folder.filePath("display") + "'"});
+    ASSERT_TRUE(display.waitForStarted(kPatienceMs));
+    QString number;
+    for (int attempt = 0; attempt < 1500 && !number.endsWith('\n'); ++attempt) {
+        QThread::msleep(10);
+        QFile file(folder.filePath("display"));
+        if (file.open(QIODevice::ReadOnly))
+            number = QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(number.endsWith('\n')) << "Xvfb did not start";
+
+    const std::string before = snapshot();
+    QProcessEnvironment env = hostEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", ":" + number.trimmed());
+    env.insert("QT_QUICK_BACKEND", "software");
+    env.insert("MARVU_PROBE_CALLS", "startVpn");
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(install("marvu"), {});
+    ASSERT_TRUE(host.waitForStarted(kPatienceMs));
+    for (int attempt = 0; attempt < 1500 && !probeReport().contains("startVpn="); ++attempt)
+        QThread::msleep(10);
+    ASSERT_THAT(probeReport().toStdString(), HasSubstr("startVpn=success(true)"));
+    EXPECT_NE(snapshot(), before);
+
+    display.kill();
+    display.waitForFinished(kPatienceMs);
+
+    ASSERT_TRUE(host.waitForFinished(kPatienceMs));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(tun2socksProcesses().empty());
+}
+
 }  // namespace
 }  // namespace marvu
