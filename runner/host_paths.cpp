@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace marvu {
 
 QString HostPaths::localAppDataDir()
@@ -29,7 +31,12 @@ QString HostPaths::logsFolder()
 QString HostPaths::lockFolder()
 {
     const QString folder = qEnvironmentVariable("MARVU_RUNTIME_DIR");
-    return folder.isEmpty() ? QStringLiteral("/run/lock") : folder;
+    if (!folder.isEmpty())
+        return folder;
+    if (geteuid() == 0)
+        return QStringLiteral("/run/marvu");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QString();
 }
 
 QString HostPaths::executableDir()

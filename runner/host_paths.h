@@ -11,7 +11,8 @@ public:
     static QString localAppDataDir();
     // <local application data>/marvu/crashes
     static QString crashFolder();
-    // Where the single-instance lock and socket live: machine-wide (/run/lock) unless
+    // Where the single-instance lock and socket live, a folder only the host's user can write: for root
+    // /run/marvu, otherwise the user's runtime folder ($XDG_RUNTIME_DIR; empty when it is not set).
     // MARVU_RUNTIME_DIR names another folder, as the tests do to keep their instances apart.
     static QString lockFolder();
     // <local application data>/marvu/logs

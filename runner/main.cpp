@@ -56,9 +56,15 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<marvu::SingleInstance> instance =
         marvu::createSingleInstance(kSingleInstanceName, marvu::HostPaths::lockFolder());
-    if (instance->claim() == marvu::SingleInstance::Claim::anotherRunning) {
+    switch (instance->claim()) {
+    case marvu::SingleInstance::Claim::first:
+        break;
+    case marvu::SingleInstance::Claim::anotherRunning:
         instance->raiseRunningInstance();
         return 0;
+    case marvu::SingleInstance::Claim::unavailable:
+        qCritical("marvu: cannot make sure that only one instance runs (see above); not starting");
+        return 1;
     }
 
     // What an abruptly ended earlier run left running goes before anything of this run starts.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,23 +41,46 @@ bool isSameUserSameExecutable(int socketFd)
     return !peerExecutable.isEmpty() && peerExecutable == executablePathOf(QStringLiteral("self"));
 }
 
-int openLockFile(const QByteArray &path)
+// The folder is ours alone: a directory (not a link) of this user that no one else can write, made
+// 0700 when missing. Otherwise another user could plant or hold the lock, or answer on the socket.
+std::optional<QString> checkLockFolder(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no lock folder (the user's runtime folder, XDG_RUNTIME_DIR, is not set)");
+    if (mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status{};
+    if (lstat(path.constData(), &status) != 0)
+        return QStringLiteral("cannot inspect %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(QFile::decodeName(path));
+    if (status.st_uid != geteuid())
+        return QStringLiteral("%1 belongs to user %2, not to this user").arg(QFile::decodeName(path)).arg(status.st_uid);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("%1 can be written by other users").arg(QFile::decodeName(path));
+    return std::nullopt;
+}
+
+// The lock file itself: a plain file of this user, never followed when it is a link.
+int openLockFile(const QByteArray &path, QString &problem)
 {
     // O_NONBLOCK so that a FIFO planted under the name cannot hang the start.
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = open(path.constData(), O_RDWR | O_CREAT | flags, 0644);
-    if (fd < 0 && errno == EACCES) {
-        // Another user's instance made the file; reading is enough to take part in the lock.
-        fd = open(path.constData(), O_RDONLY | flags);
-    }
-    if (fd < 0)
+    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        problem = errno == ELOOP ? QStringLiteral("%1 is a link").arg(QFile::decodeName(path))
+                                 : QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(path),
+                                                                            QString::fromLocal8Bit(std::strerror(errno)));
         return -1;
+    }
     struct stat status{};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        problem = QStringLiteral("%1 is not a plain file").arg(QFile::decodeName(path));
+    else if (status.st_uid != geteuid())
+        problem = QStringLiteral("%1 belongs to user %2, not to this user").arg(QFile::decodeName(path)).arg(status.st_uid);
+    else
+        return fd;
+    close(fd);
+    return -1;
 }
 
 }  // namespace
@@ -67,7 +91,8 @@ std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, const 
 }
 
 LinuxSingleInstance::LinuxSingleInstance(const QString &name, const QString &lockFolder)
-    : m_lockPath(lockFolder + QLatin1Char('/') + name + QStringLiteral(".lock")),
+    : m_folder(lockFolder),
+      m_lockPath(lockFolder + QLatin1Char('/') + name + QStringLiteral(".lock")),
       m_socketPath(lockFolder + QLatin1Char('/') + name + QStringLiteral(".sock"))
 {
 }
@@ -81,9 +106,14 @@ LinuxSingleInstance::~LinuxSingleInstance()
 
 SingleInstance::Claim LinuxSingleInstance::claim()
 {
-    const int fd = openLockFile(QFile::encodeName(m_lockPath));
+    if (const std::optional<QString> problem = checkLockFolder(QFile::encodeName(m_folder))) {
+        qWarning().noquote() << "single instance: refusing the lock:" << *problem;
+        return Claim::unavailable;
+    }
+    QString problem;
+    const int fd = openLockFile(QFile::encodeName(m_lockPath), problem);
     if (fd < 0) {
-        qWarning().noquote() << "single instance: cannot open" << m_lockPath << ":" << std::strerror(errno);
+        qWarning().noquote() << "single instance: refusing the lock:" << problem;
         return Claim::unavailable;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

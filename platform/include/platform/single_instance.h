@@ -14,7 +14,9 @@ public:
     enum class Claim {
         first,           // this process holds the name for as long as the object lives
         anotherRunning,  // another process holds it
-        unavailable,     // the name could not be taken at all; run without the protection
+        // The name could not be taken safely: no lock folder, one that others could write, or a lock
+        // file that is a link or belongs to someone else. A warning says which; do not start.
+        unavailable,
     };
 
     virtual ~SingleInstance() = default;
@@ -30,6 +32,8 @@ public:
 
 // The system's implementation. On Linux the name locks `lockFolder`/<name>.lock with flock and listens
 // on the local socket `lockFolder`/<name>.sock; the peer of that socket is checked with SO_PEERCRED.
+// The folder must belong to this process's user and be writable by no one else; a missing one is made
+// with mode 0700 (its parent must exist).
 std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, const QString &lockFolder);
 
 }  // namespace marvu

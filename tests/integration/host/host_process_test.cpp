@@ -103,6 +103,21 @@ TEST_F(HostProcessTest, SecondStartRaisesTheFirstAndExitsWithZero)
     first.waitForFinished(kStartMs);
 }
 
+TEST_F(HostProcessTest, ALockFolderOthersCanWriteStopsTheStart)
+{
+    const QString shared = folder.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::Permissions(0x7777)));
+    QProcessEnvironment env = environment(report("probe.txt"));
+    env.insert("MARVU_RUNTIME_DIR", shared);
+    QProcess host;
+    start(host, env);
+    ASSERT_TRUE(host.waitForFinished(kStartMs));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(report("probe.txt"))) << "the host started without its single-instance lock";
+}
+
 TEST_F(HostProcessTest, CrashLeavesATextReportInTheCrashesFolder)
 {
     if (!MARVU_TEST_HOOKS_BUILT)

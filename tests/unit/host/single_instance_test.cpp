@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace marvu {
 namespace {
@@ -81,18 +85,79 @@ TEST_F(SingleInstanceTest, AStaleSocketFromACrashedInstanceIsReplaced)
     secondStart.join();
 }
 
-TEST_F(SingleInstanceTest, NoLockFolderMeansNoProtection)
+TEST_F(SingleInstanceTest, AMissingLockFolderIsMadeForThisUserAlone)
 {
-    EXPECT_EQ(createSingleInstance(kName, folder.filePath("missing"))->claim(), SingleInstance::Claim::unavailable);
+    const QString lockFolder = folder.filePath("missing");
+    EXPECT_EQ(createSingleInstance(kName, lockFolder)->claim(), SingleInstance::Claim::first);
+    struct stat status{};
+    ASSERT_EQ(::lstat(QFile::encodeName(lockFolder).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
 }
 
-TEST_F(SingleInstanceTest, ALinkPlantedAsTheLockIsNotFollowed)
+// Someone else must not be able to hold, plant or redirect the lock: each of these refuses it, and the
+// program does not start unprotected.
+struct UnsafeLockRow {
+    const char *name;
+    bool needsRoot;  // hands a file to another user
+    std::function<QString(const QTemporaryDir &)> arrange;  // returns the lock folder to use
+};
+
+void PrintTo(const UnsafeLockRow &row, std::ostream *out)
 {
-    const QString target = folder.filePath("target");
-    ASSERT_TRUE(QFile::link(target, folder.filePath(kName + ".lock")));
-    EXPECT_EQ(make()->claim(), SingleInstance::Claim::unavailable);
-    EXPECT_FALSE(QFile::exists(target));
+    *out << row.name;
 }
+
+constexpr uid_t kOtherUser = 65534;
+
+QString lockIn(const QTemporaryDir &folder)
+{
+    return folder.filePath(kName + ".lock");
+}
+
+class UnsafeLock : public SingleInstanceTest, public testing::WithParamInterface<UnsafeLockRow> {};
+
+TEST_P(UnsafeLock, IsRefused)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a file to another user";
+    const QString lockFolder = GetParam().arrange(folder);
+    EXPECT_EQ(createSingleInstance(kName, lockFolder)->claim(), SingleInstance::Claim::unavailable);
+    EXPECT_FALSE(QFile::exists(folder.filePath("target"))) << "a planted link was followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnsafeLock,
+    testing::Values(
+        UnsafeLockRow{"NoFolderAtAll", false, [](const QTemporaryDir &) { return QString(); }},
+        UnsafeLockRow{"LockFileIsALink", false,
+                      [](const QTemporaryDir &folder) {
+                          EXPECT_TRUE(QFile::link(folder.filePath("target"), lockIn(folder)));
+                          return folder.path();
+                      }},
+        UnsafeLockRow{"LockFileOfAnotherUser", true,
+                      [](const QTemporaryDir &folder) {
+                          QFile lock(lockIn(folder));
+                          EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+                          EXPECT_EQ(::chown(QFile::encodeName(lock.fileName()).constData(), kOtherUser, kOtherUser), 0);
+                          return folder.path();
+                      }},
+        UnsafeLockRow{"FolderWritableByOthers", false,
+                      [](const QTemporaryDir &folder) {
+                          EXPECT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 01777), 0);
+                          return folder.path();
+                      }},
+        UnsafeLockRow{"FolderOfAnotherUser", true,
+                      [](const QTemporaryDir &folder) {
+                          EXPECT_EQ(::chown(QFile::encodeName(folder.path()).constData(), kOtherUser, kOtherUser), 0);
+                          return folder.path();
+                      }},
+        UnsafeLockRow{"FolderIsALink", false,
+                      [](const QTemporaryDir &folder) {
+                          EXPECT_TRUE(QFile::link(folder.path(), folder.filePath("linked")));
+                          return folder.filePath("linked");
+                      }}),
+    [](const testing::TestParamInfo<UnsafeLockRow> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marvu
