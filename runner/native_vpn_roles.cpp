@@ -1,5 +1,7 @@
 #include "native_vpn_roles.h"
 
+#include "bounded_host_resolver.h"
+
 namespace marvu {
 
 NativeVpnRoles NativeVpnRoles::system()
@@ -10,7 +12,7 @@ NativeVpnRoles NativeVpnRoles::system()
         .leakGuard = createSystemIpv6LeakGuard(),
         .processes = CreateSystemProcessRunner(),
         .leftovers = createSystemLeftoverProcesses(),
-        .resolver = createSystemHostResolver(),
+        .resolver = std::make_unique<BoundedHostResolver>(createSystemHostResolver(), kNameLookupLimit),
     };
 }
 

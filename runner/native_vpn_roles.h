@@ -7,6 +7,7 @@
 #include "platform/network_config.h"
 #include "platform/process_runner.h"
 
+#include <chrono>
 #include <memory>
 
 namespace marvu {
@@ -19,6 +20,9 @@ struct NativeVpnRoles {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<LeftoverProcesses> leftovers;
     std::unique_ptr<HostResolver> resolver;
+
+    // A name look-up for the update bypass routes gives up after this.
+    static constexpr std::chrono::milliseconds kNameLookupLimit{5000};
 
     // The implementations of the OS the host runs on.
     static NativeVpnRoles system();

@@ -35,6 +35,7 @@ NativeVpnSession::~NativeVpnSession()
 {
     m_closing = true;
     abandonWorkInFlight();
+    m_lookupWorker.finish();
     m_worker.finish();
     if (m_exitWatcher.joinable())
         m_exitWatcher.join();
@@ -99,12 +100,14 @@ std::optional<UplinkRoute> NativeVpnSession::uplinkRoute()
     return uplink;
 }
 
-qint32 NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls)
+void NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded)
 {
     std::vector<std::string> urls;
     for (const QString &url : mirrorUrls)
         urls.push_back(url.toStdString());
-    return m_routes.addUpdateBypassRoutes(urls);
+    auto answer = std::make_shared<std::function<void(qint32)>>(std::move(recorded));
+    if (!m_lookupWorker.post([this, urls = std::move(urls), answer] { (*answer)(m_routes.addUpdateBypassRoutes(urls)); }))
+        (*answer)(0);
 }
 
 void NativeVpnSession::removeUpdateBypassRoutes()

@@ -49,7 +49,7 @@ public:
     void stopVpn() override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
-    qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) override;
+    void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
     void removeUpdateBypassRoutes() override;
     LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;
@@ -86,7 +86,9 @@ private:
     std::atomic<bool> m_closing{false};
     // The latest exit watcher; started and joined by the worker, joined at the end by the destructor.
     std::thread m_exitWatcher;
-    // Last: its thread starts once everything it uses exists.
+    // Last: their threads start once everything they use exists. The update bypass routes have a worker
+    // of their own, so that their name look-ups never hold up a connect or a stop.
+    SerialWorker m_lookupWorker;
     SerialWorker m_worker;
 };
 

@@ -172,7 +172,16 @@ void VpnPlatformChannel::handleAddUpdateBypassRoutes(const MethodCall &call, Pen
         if (const QString *url = item.asText())
             mirrorUrls.append(*url);
     }
-    result.success(m_platform.addUpdateBypassRoutes(mirrorUrls));
+    // The look-ups take their time on the platform's thread; the answer comes back here.
+    auto pending = std::make_shared<PendingResult>(std::move(result));
+    std::weak_ptr<MainThreadQueue> queue = m_mainThread;
+    m_platform.addUpdateBypassRoutes(mirrorUrls, [this, queue, pending](qint32 recorded) {
+        if (const std::shared_ptr<MainThreadQueue> mainThread = queue.lock())
+            mainThread->post([this, pending, recorded] {
+                if (!m_shuttingDown)
+                    pending->success(recorded);
+            });
+    });
 }
 
 void VpnPlatformChannel::handleLaunchUpdater(const MethodCall &call, PendingResult result)

@@ -2,6 +2,7 @@
 
 #include "platform/host_resolver.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -12,6 +13,8 @@ class FakeHostResolver final : public HostResolver {
 public:
     void setAddresses(const std::string &host, std::vector<IpAddress> addresses);
     std::vector<std::string> lookups() const;
+    // Runs inside every look-up, on the caller's thread, before it answers.
+    void setOnLookup(std::function<void()> onLookup);
 
     std::vector<IpAddress> resolveIpv4(const std::string &host) override;
 
@@ -19,6 +22,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<IpAddress>> m_addresses;
     std::vector<std::string> m_lookups;
+    std::function<void()> m_onLookup;
 };
 
 }  // namespace marvu

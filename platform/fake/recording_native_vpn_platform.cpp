@@ -75,10 +75,11 @@ std::optional<UplinkRoute> RecordingNativeVpnPlatform::uplinkRoute()
     return m_uplinkRoute;
 }
 
-qint32 RecordingNativeVpnPlatform::addUpdateBypassRoutes(const QStringList &mirrorUrls)
+void RecordingNativeVpnPlatform::addUpdateBypassRoutes(const QStringList &mirrorUrls,
+                                                       std::function<void(qint32)> recorded)
 {
     record(QStringLiteral("addUpdateBypassRoutes ") + mirrorUrls.join(QLatin1Char(',')));
-    return static_cast<qint32>(mirrorUrls.size());
+    recorded(static_cast<qint32>(mirrorUrls.size()));
 }
 
 void RecordingNativeVpnPlatform::removeUpdateBypassRoutes()

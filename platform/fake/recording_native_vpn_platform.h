@@ -29,7 +29,8 @@ public:
     void stopVpn() override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
-    qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) override;
+    // Answers at once with the number of mirrors.
+    void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
     void removeUpdateBypassRoutes() override;
     LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;

@@ -32,8 +32,10 @@ public:
     virtual bool isRunning() const = 0;
     // The physical IPv4 default route, never the tunnel's; none when there is no such route.
     virtual std::optional<UplinkRoute> uplinkRoute() = 0;
-    // Returns how many bypass routes this call recorded for the mirrors' hosts.
-    virtual qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) = 0;
+    // Looks the mirrors' hosts up off the caller's thread, each look-up within a time limit, routes their
+    // addresses past the tunnel, then calls `recorded` once, from any thread, with how many bypass routes
+    // it recorded.
+    virtual void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) = 0;
     virtual void removeUpdateBypassRoutes() = 0;
     // On launched the platform ends the host process shortly after.
     virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace marvu {
 
 void PrintTo(const MethodResponse &response, std::ostream *out)
@@ -19,6 +23,8 @@ void PrintTo(const MethodResponse &response, std::ostream *out)
 }
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The host's channel over the session, as the application module sees it.
 class ChannelOverSessionTest : public NativeVpnSessionTest {
@@ -83,6 +89,30 @@ TEST_F(ChannelOverSessionTest, StatusUplinkKeyAndTheDisconnectEventFollowTheTunn
     ASSERT_TRUE(waitUntilClean());
     QTest::qWait(20);
     EXPECT_EQ(heard, QStringList{"vpn_disconnected"}) << "one event, for the end tun2socks came to by itself";
+}
+
+TEST_F(ChannelOverSessionTest, UpdateBypassRoutesAreAnsweredLaterWhileTheLookUpsRunElsewhere)
+{
+    resolver->setAddresses("mirror.example", {*IpAddress::parse("198.51.100.1")});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> lookUpDone{false};
+    std::thread::id lookUpThread;
+    resolver->setOnLookup([&, released] {
+        lookUpThread = std::this_thread::get_id();
+        released.wait_for(10s);
+        lookUpDone = true;
+    });
+
+    QList<MethodResponse> answers;
+    send("addUpdateBypassRoutes", ChannelMap{{"mirrors", ChannelList{"https://mirror.example/"}}}, answers);
+    EXPECT_FALSE(lookUpDone) << "the call waited for the name look-up";
+    EXPECT_EQ(call("getStatus"), MethodResponse::success("disconnected")) << "other calls are served meanwhile";
+    release.set_value();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 10000));
+    EXPECT_EQ(answers.first(), MethodResponse::success(qint32(1)));
+    EXPECT_NE(lookUpThread, std::this_thread::get_id());
 }
 
 }  // namespace

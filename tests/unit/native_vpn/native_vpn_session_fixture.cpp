@@ -97,6 +97,18 @@ StartVpnOutcome NativeVpnSessionTest::connect(const QString &vpsIp)
     return outcomeOf(answer);
 }
 
+qint32 NativeVpnSessionTest::addUpdateBypassRoutes(const QStringList &mirrorUrls)
+{
+    auto answer = std::make_shared<std::promise<qint32>>();
+    std::future<qint32> recorded = answer->get_future();
+    vpn().addUpdateBypassRoutes(mirrorUrls, [answer](qint32 count) { answer->set_value(count); });
+    if (recorded.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "addUpdateBypassRoutes never answered";
+        return -1;
+    }
+    return recorded.get();
+}
+
 bool NativeVpnSessionTest::waitUntil(const std::function<bool()> &condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;

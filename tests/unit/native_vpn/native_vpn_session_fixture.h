@@ -48,6 +48,8 @@ public:
     std::future<StartVpnOutcome> startVpn(const QString &vpsIp = kVpsIp);
     static StartVpnOutcome outcomeOf(std::future<StartVpnOutcome> &answer);
     StartVpnOutcome connect(const QString &vpsIp = kVpsIp);
+    // Waits for the count the session reports.
+    qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls);
 
     // Polls until the condition holds, for at most a few seconds; false when it never did.
     static bool waitUntil(const std::function<bool()> &condition);

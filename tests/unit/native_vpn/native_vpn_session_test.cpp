@@ -424,7 +424,7 @@ TEST_F(NativeVpnSessionTest, UpdateBypassRoutesCoverEveryAddressOfEveryMirrorUnt
     const QStringList mirrors{"https://mirror.example:8443/p?q", "noscheme", "https://", "https://unknown.example/",
                               "https://mirror.example/"};
 
-    EXPECT_EQ(vpn().addUpdateBypassRoutes(mirrors), 6) << "a host listed twice counts twice";
+    EXPECT_EQ(addUpdateBypassRoutes(mirrors), 6) << "a host listed twice counts twice";
     EXPECT_THAT(resolver->lookups(), ElementsAre("mirror.example", "unknown.example", "mirror.example"));
     EXPECT_EQ(network->routes().size(), 4u);
 
@@ -438,7 +438,7 @@ TEST_F(NativeVpnSessionTest, UpdateBypassRoutesCoverEveryAddressOfEveryMirrorUnt
     EXPECT_EQ(entriesSince(mark).size(), 6u);
 
     network->removeLink("uplink0");
-    EXPECT_EQ(vpn().addUpdateBypassRoutes({"https://mirror.example/"}), 0);
+    EXPECT_EQ(addUpdateBypassRoutes({"https://mirror.example/"}), 0);
 }
 
 }  // namespace

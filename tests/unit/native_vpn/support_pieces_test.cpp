@@ -1,3 +1,4 @@
+#include "bounded_host_resolver.h"
 #include "rotated_log.h"
 #include "serial_worker.h"
 #include "update_mirror_host.h"
@@ -35,6 +36,36 @@ TEST(UpdateMirrorHost, IsTheTextBetweenTheSchemeAndThePortPathQueryOrFragment)
     };
     for (const auto &[url, host] : rows)
         EXPECT_EQ(updateMirrorHost(url), host) << url;
+}
+
+// Answers one address, but only once the test lets it.
+class GatedHostResolver final : public HostResolver {
+public:
+    explicit GatedHostResolver(std::shared_future<void> gate) : m_gate(std::move(gate)) {}
+
+    std::vector<IpAddress> resolveIpv4(const std::string &) override
+    {
+        m_gate.wait();
+        return {*IpAddress::parse("198.51.100.1")};
+    }
+
+private:
+    std::shared_future<void> m_gate;
+};
+
+TEST(BoundedHostResolver, ALookUpPastTheLimitGivesNoAddressesAndLeavesTheResolverUsable)
+{
+    std::promise<void> release;
+    auto slow = std::make_shared<GatedHostResolver>(release.get_future().share());
+    auto bounded = std::make_unique<BoundedHostResolver>(slow, 20ms);
+    EXPECT_TRUE(bounded->resolveIpv4("mirror.example").empty());
+    // The abandoned look-up may end after its caller is gone.
+    bounded.reset();
+    release.set_value();
+
+    // A bound that only a hung look-up would reach.
+    BoundedHostResolver patient(slow, 30s);
+    EXPECT_THAT(patient.resolveIpv4("mirror.example"), ElementsAre(*IpAddress::parse("198.51.100.1")));
 }
 
 TEST(SerialWorker, RunsJobsOneAtATimeInTheOrderPostedAndSurvivesAFailingOne)
