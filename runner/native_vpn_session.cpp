@@ -169,7 +169,7 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
     if (!device) {
         m_tun2socks.stopTun2socks();
         m_routes.removeVpsBypassRoute();
-        return failConnect(ticket, StartVpnOutcome::Kind::tunAdapterTimeout);
+        return failConnect(ticket, StartVpnOutcome::tunAdapterTimeout(QString::fromStdString(m_settings.logsFolder.string())));
     }
 
     m_state.tunLuid = *device;

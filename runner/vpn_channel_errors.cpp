@@ -24,9 +24,9 @@ const QString kRouteBypassMessage = QStringLiteral(
     "Could not install /32 bypass route for VPS IP. Verify the process is running as root or has CAP_NET_ADMIN.");
 const QString kTun2socksSpawnMessage =
     QStringLiteral("posix_spawn failed for tun2socks \u2014 verify tun2socks is present next to marvu.");
+// Completed with the folder that holds the log.
 const QString kTunAdapterTimeoutMessage = QStringLiteral(
-    "tun2socks started but the TUN adapter did not appear within 6 s. Check tun2socks.log in "
-    "~/.local/share/marvu/logs/.");
+    "tun2socks started but the TUN adapter did not appear within 6 s. Check tun2socks.log in %1/.");
 const QString kSystemErrorName = QStringLiteral("errno");
 const QString kUpdaterSpawnMessage = QStringLiteral("Could not spawn updater");
 #endif
@@ -76,7 +76,11 @@ VpnChannelError VpnChannelError::forStartVpn(const StartVpnOutcome &outcome)
     case Kind::spawnFailed:
         return {kSpawnFailed, kTun2socksSpawnMessage};
     case Kind::tunAdapterTimeout:
+#ifdef _WIN32
         return {QStringLiteral("TUN_ADAPTER_TIMEOUT"), kTunAdapterTimeoutMessage};
+#else
+        return {QStringLiteral("TUN_ADAPTER_TIMEOUT"), kTunAdapterTimeoutMessage.arg(outcome.logsFolder)};
+#endif
     case Kind::tunConfigFailed:
         return {QStringLiteral("TUN_CONFIG_FAILED"),
                 QStringLiteral("TUN config failed at '%1' (%2 %3)")

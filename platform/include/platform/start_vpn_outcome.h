@@ -29,11 +29,20 @@ struct StartVpnOutcome {
         return outcome;
     }
 
+    static StartVpnOutcome tunAdapterTimeout(QString logsFolder)
+    {
+        StartVpnOutcome outcome(Kind::tunAdapterTimeout);
+        outcome.logsFolder = std::move(logsFolder);
+        return outcome;
+    }
+
     Kind kind;
     // tunConfigFailed only: the step that failed ("assign-ip" or "add-default-route") and the system's
     // error number.
     QString failedStep;
     quint32 errorNumber = 0;
+    // tunAdapterTimeout only: the folder that holds tun2socks.log.
+    QString logsFolder;
 };
 
 }  // namespace marvu

@@ -172,8 +172,9 @@ TEST_F(VpnChannelTest, ConnectFailuresCarryTheirCodeAndMessage)
          "Could not install /32 bypass route for VPS IP. Verify the process is running as root or has CAP_NET_ADMIN."},
         {StartVpnOutcome::Kind::spawnFailed, "SPAWN_FAILED",
          QString::fromUtf8("posix_spawn failed for tun2socks \u2014 verify tun2socks is present next to marvu.")},
-        {StartVpnOutcome::Kind::tunAdapterTimeout, "TUN_ADAPTER_TIMEOUT",
-         "tun2socks started but the TUN adapter did not appear within 6 s. Check tun2socks.log in ~/.local/share/marvu/logs/."},
+        {StartVpnOutcome::tunAdapterTimeout("/var/lib/u/.local/share/marvu/logs"), "TUN_ADAPTER_TIMEOUT",
+         "tun2socks started but the TUN adapter did not appear within 6 s. Check tun2socks.log in "
+         "/var/lib/u/.local/share/marvu/logs/."},
         {StartVpnOutcome::tunConfigFailed("assign-ip", 4294967295u), "TUN_CONFIG_FAILED",
          "TUN config failed at 'assign-ip' (errno 4294967295)"},
         {StartVpnOutcome::tunConfigFailed("add-default-route", 17), "TUN_CONFIG_FAILED",

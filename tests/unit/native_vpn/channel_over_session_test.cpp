@@ -115,5 +115,14 @@ TEST_F(ChannelOverSessionTest, UpdateBypassRoutesAreAnsweredLaterWhileTheLookUps
     EXPECT_NE(lookUpThread, std::this_thread::get_id());
 }
 
+TEST_F(ChannelOverSessionTest, AnAdapterTimeoutNamesTheFolderThatHoldsTheLog)
+{
+    tun2socks->setBehaviour({.createsDevice = false});
+    const QString folder = QString::fromStdString(settings.logsFolder.string());
+    EXPECT_EQ(call("startVpn", ChannelMap{{"vpsIp", kVpsIp}}),
+              MethodResponse::error("TUN_ADAPTER_TIMEOUT", "tun2socks started but the TUN adapter did not appear within "
+                                                           "6 s. Check tun2socks.log in " + folder + "/."));
+}
+
 }  // namespace
 }  // namespace marvu
