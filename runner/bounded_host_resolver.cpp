@@ -1,5 +1,7 @@
 #include "bounded_host_resolver.h"
 
+#include "platform/crash_handler.h"
+
 #include <future>
 #include <system_error>
 #include <thread>
@@ -17,7 +19,10 @@ std::vector<IpAddress> BoundedHostResolver::resolveIpv4(const std::string &host)
     std::future<std::vector<IpAddress>> addresses = answer->get_future();
     try {
         // The thread holds the resolver and the promise, so it may outlive this call and this object.
-        std::thread([resolver = m_resolver, host, answer] { answer->set_value(resolver->resolveIpv4(host)); }).detach();
+        std::thread([resolver = m_resolver, host, answer] {
+            const CrashHandler::ThreadStack signalStack;
+            answer->set_value(resolver->resolveIpv4(host));
+        }).detach();
     } catch (const std::system_error &) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "native_vpn_session.h"
 
+#include "platform/crash_handler.h"
+
 #include <QDebug>
 
 namespace marvu {
@@ -247,6 +249,7 @@ void NativeVpnSession::startExitWatcher()
         return;
     try {
         m_exitWatcher = std::thread([this, watch = std::move(watch)]() mutable {
+            const CrashHandler::ThreadStack signalStack;
             watchTun2socksExit(std::move(watch.process), watch.generation);
         });
     } catch (const std::system_error &error) {

@@ -1,5 +1,7 @@
 #include "serial_worker.h"
 
+#include <platform/crash_handler.h>
+
 #include <QDebug>
 
 #include <exception>
@@ -56,6 +58,7 @@ void SerialWorker::finish()
 
 void SerialWorker::run()
 {
+    const CrashHandler::ThreadStack signalStack;
     for (;;) {
         std::function<void()> job;
         {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -227,6 +228,29 @@ void CrashHandler::install(const QString &crashFolder)
     sigemptyset(&action.sa_mask);
     for (int signal : kCrashSignals)
         sigaction(signal, &action, nullptr);
+}
+
+CrashHandler::ThreadStack::ThreadStack() : m_memory(new (std::nothrow) char[kAltStackSize])
+{
+    if (!m_memory)
+        return;
+    stack_t altStack{};
+    altStack.ss_sp = m_memory;
+    altStack.ss_size = kAltStackSize;
+    if (sigaltstack(&altStack, nullptr) != 0) {
+        delete[] m_memory;
+        m_memory = nullptr;
+    }
+}
+
+CrashHandler::ThreadStack::~ThreadStack()
+{
+    if (!m_memory)
+        return;
+    stack_t disabled{};
+    disabled.ss_flags = SS_DISABLE;
+    sigaltstack(&disabled, nullptr);
+    delete[] m_memory;
 }
 
 }  // namespace marvu

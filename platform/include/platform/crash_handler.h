@@ -12,6 +12,20 @@ class CrashHandler {
 public:
     // Creates the folder if needed; a folder that cannot be made only means no report is written.
     static void install(const QString &crashFolder);
+
+    // A signal stack for the calling thread while the object lives, so that a stack overflow on that
+    // thread still leaves a report: threads do not inherit one. Every thread the program starts makes
+    // one first thing, on its own stack.
+    class ThreadStack {
+    public:
+        ThreadStack();
+        ~ThreadStack();
+        ThreadStack(const ThreadStack &) = delete;
+        ThreadStack &operator=(const ThreadStack &) = delete;
+
+    private:
+        char *m_memory = nullptr;
+    };
 };
 
 }  // namespace marvu

@@ -146,4 +146,25 @@ TEST_F(HostProcessTest, CrashLeavesATextReportInTheCrashesFolder)
     EXPECT_GE(text.mid(backtrace).count('\n'), 3) << "no frames";
 }
 
+TEST_F(HostProcessTest, AStackOverflowOnAWorkerThreadStillLeavesAReport)
+{
+    if (!MARVU_TEST_HOOKS_BUILT)
+        GTEST_SKIP() << "built without the test crash trigger";
+    QProcessEnvironment env = environment(report("probe.txt"));
+    env.insert("MARVU_TEST_CRASH", "worker-stack-overflow");
+    QProcess host;
+    start(host, env);
+    ASSERT_TRUE(host.waitForFinished(kStartMs));
+    EXPECT_EQ(host.exitStatus(), QProcess::CrashExit);
+
+    const QDir crashes(folder.filePath("data/marvu/crashes"));
+    const QStringList reports = crashes.entryList(QDir::Files);
+    ASSERT_EQ(reports.size(), 1) << "no report: the handler had no stack to run on";
+    QFile file(crashes.filePath(reports.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("signal: 11 (SIGSEGV)\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString("thread: %1\n").arg(host.processId()))) << "not the worker thread";
+}
+
 }  // namespace
