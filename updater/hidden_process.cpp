@@ -12,9 +12,12 @@ ProcessOutcome RunHiddenProcess(ProcessRunner &runner, const UpdaterLog &log, co
                                 std::chrono::milliseconds limit, std::chrono::milliseconds afterTerminate)
 {
     log.WriteLogLine("exec: " + DisplayCommandLine(command));
+    // A group of its own, so that a time-out also ends what the tool started (rsync runs as several).
+    ProcessSpec inGroup = command;
+    inGroup.ownProcessGroup = true;
     std::unique_ptr<Process> process;
     try {
-        process = runner.start(command);
+        process = runner.start(inGroup);
     } catch (const std::system_error &error) {
         log.WriteLogLine("posix_spawn failed, err=" + std::to_string(static_cast<unsigned>(error.code().value())));
         return {};
@@ -22,15 +25,19 @@ ProcessOutcome RunHiddenProcess(ProcessRunner &runner, const UpdaterLog &log, co
 
     ProcessOutcome outcome;
     outcome.started = true;
+    bool unreadable = false;
     if (process->waitForExit(limit)) {
-        outcome.exitCode = static_cast<std::uint32_t>(process->exitCode().value_or(0));
+        const std::optional<int> exitCode = process->exitCode();
+        unreadable = !exitCode;
+        outcome.exitCode = exitCode ? static_cast<std::uint32_t>(*exitCode) : ProcessOutcome::kUnreadableExitCode;
     } else {
         log.WriteLogLine("timed out; terminating child");
         process->terminate();
         process->waitForExit(afterTerminate);
         outcome.timedOut = true;
     }
-    log.WriteLogLine("exit_code=" + std::to_string(outcome.exitCode) + (outcome.timedOut ? " (TIMEOUT)" : ""));
+    log.WriteLogLine("exit_code=" + std::to_string(outcome.exitCode) + (outcome.timedOut ? " (TIMEOUT)" : "")
+                     + (unreadable ? " (UNREADABLE)" : ""));
     return outcome;
 }
 

@@ -153,6 +153,8 @@ void InstallerRun::checkStaging()
     }
     if (const std::optional<std::string> entry = FindNonPlainEntry(m_layout.staging))
         Fatal("staging holds a link or special file: " + *entry, UpdaterStage::VerifyStaging, 0);
+    if (const std::optional<std::string> entry = LimitModes(m_layout.staging))
+        Fatal("could not set the mode of " + *entry, UpdaterStage::VerifyStaging, 0);
     m_log.WriteLogLine("staging verified complete");
 }
 

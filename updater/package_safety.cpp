@@ -53,4 +53,29 @@ std::optional<std::string> FindNonPlainEntry(const std::filesystem::path &folder
     return std::nullopt;
 }
 
+std::optional<std::string> LimitModes(const std::filesystem::path &folder)
+{
+    namespace fs = std::filesystem;
+    constexpr fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                | fs::perms::others_read | fs::perms::others_exec;
+    constexpr fs::perms data = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                             | fs::perms::others_read;
+    constexpr fs::perms anyExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (error || fs::is_symlink(status))
+            return entry->path().lexically_relative(folder).generic_string();
+        const bool runnable = fs::is_directory(status) || (status.permissions() & anyExec) != fs::perms::none;
+        fs::permissions(entry->path(), runnable ? program : data, fs::perm_options::replace | fs::perm_options::nofollow,
+                        error);
+        if (error)
+            return entry->path().lexically_relative(folder).generic_string();
+    }
+    if (error)
+        return folder.generic_string();
+    return std::nullopt;
+}
+
 }  // namespace marvu

@@ -17,4 +17,9 @@ std::optional<std::string> FindUnsafeArchiveEntry(std::string_view listing);
 // relative to `folder`. A tree that cannot be walked whole yields `folder` itself.
 std::optional<std::string> FindNonPlainEntry(const std::filesystem::path &folder);
 
+// Gives every entry below `folder` one of two modes: 0755 for folders and for files that anyone may run,
+// 0644 for every other file; no set-id or sticky bits, nothing writable beyond the owner. Links are not
+// followed. Returns the first entry whose mode could not be set, relative to `folder`.
+std::optional<std::string> LimitModes(const std::filesystem::path &folder);
+
 }  // namespace marvu

@@ -13,8 +13,9 @@ namespace marvu {
 bool VerifySha256(const UpdaterLog &log, const std::filesystem::path &file, std::string_view expected)
 {
     Sha256Digest digest;
+    std::error_code readError;
     try {
-        digest = Sha256OfFile(file);
+        digest = Sha256OfFile(file, readError);
     } catch (const std::system_error &error) {
         log.WriteLogLine("VerifySha256: " + std::string(error.what()) + ", err="
                          + std::to_string(static_cast<unsigned>(error.code().value())));
@@ -26,8 +27,12 @@ bool VerifySha256(const UpdaterLog &log, const std::filesystem::path &file, std:
     std::string lowered(expected);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    // A read that failed part-way still shows what the bytes read so far hash to; it never verifies.
+    if (readError)
+        log.WriteLogLine("VerifySha256: read " + file.string() + ": " + readError.message()
+                         + ", err=" + std::to_string(static_cast<unsigned>(readError.value())));
     log.WriteLogLine("sha256 actual=" + actual + " expected=" + lowered);
-    return actual == lowered;
+    return !readError && actual == lowered;
 }
 
 std::string ToLowerHex(const std::uint8_t *bytes, std::size_t count)

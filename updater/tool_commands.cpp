@@ -17,7 +17,9 @@ ProcessSpec BuildTarCommand(const std::string &archive, const std::string &desti
 {
     ProcessSpec command;
     command.program = tarToolPath;
-    command.arguments = {"-xf", archive, "-C", destination};
+    // Owners and permission bits come from the installer, never from the package: as root bsdtar would
+    // otherwise restore the packer's user ids and set-id bits.
+    command.arguments = {"-xf", archive, "--no-same-owner", "--no-same-permissions", "-C", destination};
     return command;
 }
 
@@ -27,8 +29,10 @@ ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &des
     command.program = mirrorToolPath;
     // The trailing separators make rsync copy the folders' contents; "--" keeps a path that starts
     // with a dash from being read as an option.
-    command.arguments = {"-a", "--delete", "--exclude=updater", "--exclude=.updates/", "--", source + "/",
-                         destination + "/"};
+    // No owners or groups: the installed files are the installer's, and the install folder keeps its own.
+    // Files are compared by content: a new version of the same size and time stamp must not be skipped.
+    command.arguments = {"-a", "--no-owner", "--no-group", "--checksum", "--delete", "--exclude=updater", "--exclude=.updates/", "--",
+                         source + "/", destination + "/"};
     return command;
 }
 

@@ -27,7 +27,7 @@ public:
 
     std::optional<int> exitCode() const override
     {
-        if (!m_state->child || !m_state->ended)
+        if (!m_state->child || !m_state->ended || m_state->behaviour.exitCodeUnreadable)
             return std::nullopt;
         return m_state->terminated ? 128 + 9 : m_state->behaviour.exitCode;
     }

@@ -11,6 +11,7 @@ namespace marvu {
 struct FakeProgram {
     int startError = 0;  // errno that start() fails with; 0 lets it start
     int exitCode = 0;
+    bool exitCodeUnreadable = false;  // the OS cannot tell how it ended
     bool runsUntilTerminated = false;  // never ends by itself
     bool survivesTerminate = false;
 };

@@ -28,6 +28,16 @@ void check(int openSslResult)
 
 Sha256Digest Sha256OfFile(const std::filesystem::path &file)
 {
+    std::error_code readError;
+    const Sha256Digest digest = Sha256OfFile(file, readError);
+    if (readError)
+        throw std::system_error(readError, "read " + file.string());
+    return digest;
+}
+
+Sha256Digest Sha256OfFile(const std::filesystem::path &file, std::error_code &readError)
+{
+    readError.clear();
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         throw lastSystemError("open", file);
@@ -45,7 +55,8 @@ Sha256Digest Sha256OfFile(const std::filesystem::path &file)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw lastSystemError("read", file);
+            readError = std::error_code(errno, std::generic_category());
+            break;
         }
         check(EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got)));
     }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -195,12 +198,12 @@ TEST_F(UpdaterEndToEnd, GoodPackageIsInstalledAndTheHostStartedAgain)
                               "sha256 actual=" + digest + " expected=" + digest,
                               R"(exec: "/usr/bin/bsdtar" -tf )" + payload,
                               "exit_code=0",
-                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " -C " + staging,
+                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " --no-same-owner --no-same-permissions -C " + staging,
                               "exit_code=0",
                               "staging verified complete",
                               "stopping leftover " + fs::canonical(install / "xray").string() + " (pid "
                                   + std::to_string(leftoverXray->id()) + ")",
-                              R"(exec: "/usr/bin/rsync" -a --delete --exclude=updater --exclude=.updates/ -- )" + staging
+                              R"(exec: "/usr/bin/rsync" -a --no-owner --no-group --checksum --delete --exclude=updater --exclude=.updates/ -- )" + staging
                                   + "/ " + install.string() + "/",
                               "exit_code=0",
                               "updater finished successfully",
@@ -214,6 +217,64 @@ TEST_F(UpdaterEndToEnd, GoodPackageIsInstalledAndTheHostStartedAgain)
     EXPECT_FALSE(fs::exists(payload));
     EXPECT_FALSE(fs::exists(staging));
     EXPECT_TRUE(fs::exists(package));
+}
+
+// Info-ZIP's zip records the packer's user and group ids and the files' set-id bits; as root, bsdtar
+// would restore them unless told not to.
+TEST_F(UpdaterEndToEnd, APackageZippedByAnotherUserInstallsRootOwnedFilesWithPlainModes)
+{
+    constexpr uid_t packer = 65534;
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/zip") || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root, Info-ZIP's zip and setpriv";
+    // The packer must reach its folder; the rest of the test folder stays private to root.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path tree = root / "packer";
+    fs::create_directories(tree / "data");
+    WriteFile(tree / "marvu", fakeHostBytes());
+    WriteFile(tree / "xray", "new xray");
+    WriteFile(tree / "tun2socks", "new tun2socks");
+    WriteFile(tree / "data/app.so", "new app");
+    const std::pair<fs::path, fs::perms> modes[] = {
+        {"marvu", fs::perms(0755)}, {"xray", fs::perms(04755)}, {"tun2socks", fs::perms(0700)},
+        {"data/app.so", fs::perms(0666)}, {"data", fs::perms(02777)}, {"", fs::perms(0755)},
+    };
+    for (const auto &[name, mode] : modes) {
+        ASSERT_EQ(::chown((tree / name).c_str(), packer, packer), 0) << name;
+        fs::permissions(tree / name, mode);
+    }
+    ProcessSpec zipAsPacker;
+    zipAsPacker.program = "/usr/bin/setpriv";
+    zipAsPacker.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/zip", "-q", "-r", "package.zip",
+                             "marvu", "xray", "tun2socks", "data"};
+    zipAsPacker.workingFolder = tree;
+    const std::unique_ptr<marvu::Process> zip = runner->start(zipAsPacker);
+    ASSERT_TRUE(zip->waitForExit(patience));
+    ASSERT_EQ(zip->exitCode(), 0);
+    fs::copy_file(tree / "package.zip", package);
+    digest = hexDigest(package);
+    // The install folder belongs to someone of its own; the mirror must leave that alone.
+    ASSERT_EQ(::chown(install.c_str(), 4321, 4321), 0);
+
+    EXPECT_EQ(runUpdater(arguments()), 0);
+
+    EXPECT_EQ(verdict(), R"({"ok":true,"stage":"done","exitCode":0})");
+    const std::pair<fs::path, fs::perms> installed[] = {
+        {"marvu", fs::perms(0755)}, {"xray", fs::perms(0755)}, {"tun2socks", fs::perms(0755)},
+        {"data/app.so", fs::perms(0644)}, {"data", fs::perms(0755)},
+    };
+    for (const auto &[name, mode] : installed) {
+        struct stat status{};
+        ASSERT_EQ(::lstat((install / name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_uid, 0u) << name;
+        EXPECT_EQ(status.st_gid, 0u) << name;
+        EXPECT_EQ(status.st_mode & 07777, static_cast<unsigned>(mode)) << name;
+    }
+    struct stat folderStatus{};
+    ASSERT_EQ(::lstat(install.c_str(), &folderStatus), 0);
+    EXPECT_EQ(folderStatus.st_uid, 4321u);
+    EXPECT_EQ(folderStatus.st_gid, 4321u);
+    EXPECT_EQ(ReadFile(install / "data/app.so"), "new app") << "same size and time stamp as the old one";
+    EXPECT_TRUE(hostRestarted());
 }
 
 TEST_F(UpdaterEndToEnd, HostThatCannotStartLeavesTheUpdateInPlace)

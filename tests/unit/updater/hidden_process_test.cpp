@@ -54,3 +54,21 @@ TEST_F(RunHiddenProcess, ToolThatEndsGivesItsExitCode)
     EXPECT_EQ(messages(), (std::vector<std::string>{R"(exec: "/usr/bin/tool" -x "a b")", "exit_code=3"}));
     EXPECT_TRUE(runner.terminatedIds().empty());
 }
+
+TEST_F(RunHiddenProcess, AnExitStatusThatCannotBeReadIsAFailure)
+{
+    runner.setProgram("/usr/bin/tool", {.exitCodeUnreadable = true});
+    const marvu::ProcessOutcome outcome = run();
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_NE(outcome.exitCode, 0u);
+    EXPECT_EQ(messages(), (std::vector<std::string>{R"(exec: "/usr/bin/tool" -x "a b")", "exit_code=4294967295 (UNREADABLE)"}));
+}
+
+TEST_F(RunHiddenProcess, ToolsLeadAProcessGroupSoATimeOutEndsWhatTheyStarted)
+{
+    runner.setProgram("/usr/bin/tool", {.exitCode = 0});
+    run();
+    ASSERT_EQ(runner.starts().size(), 1u);
+    EXPECT_TRUE(runner.starts().front().processSpec.ownProcessGroup);
+}

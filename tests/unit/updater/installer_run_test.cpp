@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -29,7 +30,8 @@ FakeProgram completeTar(const ProcessSpec &processSpec)
         WriteFile(processSpec.outputFile, "marvu\ndata/\ndata/app.so\nxray\ntun2socks\n");
         return {};
     }
-    const fs::path staging = processSpec.arguments.at(3);
+    const std::vector<std::string> &arguments = processSpec.arguments;
+    const fs::path staging = *(std::find(arguments.begin(), arguments.end(), "-C") + 1);
     fs::create_directories(staging / "data");
     for (const char *file : {"marvu", "data/app.so", "xray", "tun2socks"})
         WriteFile(staging / file, file);
@@ -85,7 +87,8 @@ TEST_F(InstallerRun, InstallsThenStartsTheHostDetachedInTheInstallFolder)
     const std::string staging = (install / ".updates/staging").string();
     ASSERT_EQ(runner.starts().size(), 4u);
     EXPECT_EQ(runner.starts()[0].processSpec.arguments, (std::vector<std::string>{"-tf", payload}));
-    EXPECT_EQ(runner.starts()[1].processSpec.arguments, (std::vector<std::string>{"-xf", payload, "-C", staging}));
+    EXPECT_EQ(runner.starts()[1].processSpec.arguments, (std::vector<std::string>{"-xf", payload, "--no-same-owner", "--no-same-permissions",
+                                                                                      "-C", staging}));
     EXPECT_EQ(runner.starts()[2].processSpec.program, marvu::mirrorToolPath);
     const FakeProcessRunner::Start &host = runner.starts()[3];
     EXPECT_EQ(host.processSpec.program, install / "marvu");
@@ -100,10 +103,10 @@ TEST_F(InstallerRun, InstallsThenStartsTheHostDetachedInTheInstallFolder)
                               "sha256 actual=" + sha256 + " expected=" + sha256,
                               R"(exec: "/usr/bin/bsdtar" -tf )" + payload,
                               "exit_code=0",
-                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " -C " + staging,
+                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " --no-same-owner --no-same-permissions -C " + staging,
                               "exit_code=0",
                               "staging verified complete",
-                              R"(exec: "/usr/bin/rsync" -a --delete --exclude=updater --exclude=.updates/ -- )" + staging
+                              R"(exec: "/usr/bin/rsync" -a --no-owner --no-group --checksum --delete --exclude=updater --exclude=.updates/ -- )" + staging
                                   + "/ " + install.string() + "/",
                               "exit_code=0",
                               "updater finished successfully",

@@ -45,6 +45,18 @@ TEST_F(VerifySha256, UnreadableFileFailsWithItsReason)
     EXPECT_EQ(messages()[0], "VerifySha256: open " + path("missing.zip").string() + ": No such file or directory, err=2");
 }
 
+TEST_F(VerifySha256, AReadFailingPartWayStillLogsTheDigestOfWhatWasReadAndFails)
+{
+    // A folder opens for reading, and its first read fails.
+    const std::string emptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    std::filesystem::create_directory(path("folder.zip"));
+    EXPECT_FALSE(marvu::VerifySha256(log, path("folder.zip"), emptyDigest));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "VerifySha256: read " + path("folder.zip").string() + ": Is a directory, err=21",
+                              "sha256 actual=" + emptyDigest + " expected=" + emptyDigest,
+                          }));
+}
+
 TEST(ToLowerHex, TwoDigitsPerByte)
 {
     const std::uint8_t bytes[] = {0x00, 0x0f, 0xa0, 0xff};
