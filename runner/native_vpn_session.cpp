@@ -108,7 +108,9 @@ void NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls, std:
     for (const QString &url : mirrorUrls)
         urls.push_back(url.toStdString());
     auto answer = std::make_shared<std::function<void(qint32)>>(std::move(recorded));
-    if (!m_lookupWorker.post([this, urls = std::move(urls), answer] { (*answer)(m_routes.addUpdateBypassRoutes(urls)); }))
+    const bool queued = m_lookupWorker.post(
+        [this, urls = std::move(urls), answer] { (*answer)(m_routes.addUpdateBypassRoutes(urls)); });
+    if (!queued)
         (*answer)(0);
 }
 
@@ -171,7 +173,8 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
     if (!device) {
         m_tun2socks.stopTun2socks();
         m_routes.removeVpsBypassRoute();
-        return failConnect(ticket, StartVpnOutcome::tunAdapterTimeout(QString::fromStdString(m_settings.logsFolder.string())));
+        const QString logsFolder = QString::fromStdString(m_settings.logsFolder.string());
+        return failConnect(ticket, StartVpnOutcome::tunAdapterTimeout(logsFolder));
     }
 
     m_state.tunLuid = *device;

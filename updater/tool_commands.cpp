@@ -31,8 +31,8 @@ ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &des
     // with a dash from being read as an option.
     // No owners or groups: the installed files are the installer's, and the install folder keeps its own.
     // Files are compared by content: a new version of the same size and time stamp must not be skipped.
-    command.arguments = {"-a", "--no-owner", "--no-group", "--checksum", "--delete", "--exclude=updater", "--exclude=.updates/", "--",
-                         source + "/", destination + "/"};
+    command.arguments = {"-a", "--no-owner", "--no-group", "--checksum", "--delete", "--exclude=updater",
+                         "--exclude=.updates/", "--", source + "/", destination + "/"};
     return command;
 }
 

@@ -41,42 +41,48 @@ bool isSameUserSameExecutable(int socketFd)
     return !peerExecutable.isEmpty() && peerExecutable == executablePathOf(QStringLiteral("self"));
 }
 
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // The folder is ours alone: a directory (not a link) of this user that no one else can write, made
 // 0700 when missing. Otherwise another user could plant or hold the lock, or answer on the socket.
 std::optional<QString> checkLockFolder(const QByteArray &path)
 {
+    const QString name = QFile::decodeName(path);
     if (path.isEmpty())
         return QStringLiteral("no lock folder (the user's runtime folder, XDG_RUNTIME_DIR, is not set)");
     if (mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("cannot create %1: %2").arg(name, errorText(errno));
     struct stat status{};
     if (lstat(path.constData(), &status) != 0)
-        return QStringLiteral("cannot inspect %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("cannot inspect %1: %2").arg(name, errorText(errno));
     if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(QFile::decodeName(path));
+        return QStringLiteral("%1 is not a folder").arg(name);
     if (status.st_uid != geteuid())
-        return QStringLiteral("%1 belongs to user %2, not to this user").arg(QFile::decodeName(path)).arg(status.st_uid);
+        return QStringLiteral("%1 belongs to user %2, not to this user").arg(name).arg(status.st_uid);
     if (status.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("%1 can be written by other users").arg(QFile::decodeName(path));
+        return QStringLiteral("%1 can be written by other users").arg(name);
     return std::nullopt;
 }
 
 // The lock file itself: a plain file of this user, never followed when it is a link.
 int openLockFile(const QByteArray &path, QString &problem)
 {
+    const QString name = QFile::decodeName(path);
     // O_NONBLOCK so that a FIFO planted under the name cannot hang the start.
     const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        problem = errno == ELOOP ? QStringLiteral("%1 is a link").arg(QFile::decodeName(path))
-                                 : QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(path),
-                                                                            QString::fromLocal8Bit(std::strerror(errno)));
+        problem = errno == ELOOP ? QStringLiteral("%1 is a link").arg(name)
+                                 : QStringLiteral("cannot open %1: %2").arg(name, errorText(errno));
         return -1;
     }
     struct stat status{};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        problem = QStringLiteral("%1 is not a plain file").arg(QFile::decodeName(path));
+        problem = QStringLiteral("%1 is not a plain file").arg(name);
     else if (status.st_uid != geteuid())
-        problem = QStringLiteral("%1 belongs to user %2, not to this user").arg(QFile::decodeName(path)).arg(status.st_uid);
+        problem = QStringLiteral("%1 belongs to user %2, not to this user").arg(name).arg(status.st_uid);
     else
         return fd;
     close(fd);

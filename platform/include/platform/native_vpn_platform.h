@@ -41,7 +41,8 @@ public:
     virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;
 
     // Ends the helper programs that an earlier run left running from the install folder and removes the
-    // TUN device and the routes tagged as this program's that it left behind. The host calls it once at start-up, before anything else of it runs.
+    // TUN device and the routes tagged as this program's that it left behind. The host calls it once at
+    // start-up, before anything else of it runs.
     virtual void cleanupLeftovers() = 0;
 
     // Undoes what a running or an abruptly ended earlier run left on the machine, and a connect in flight

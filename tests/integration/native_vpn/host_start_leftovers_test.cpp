@@ -57,7 +57,10 @@ protected:
         return probe.open(QIODevice::ReadOnly) ? QString::fromUtf8(probe.readAll()) : QString();
     }
 
-    std::vector<int> tun2socksProcesses() const { return ProcLeftoverProcesses().find(install("tun2socks").toStdString()); }
+    std::vector<int> tun2socksProcesses() const
+    {
+        return ProcLeftoverProcesses().find(install("tun2socks").toStdString());
+    }
 
     // Routes of every table, links with their addresses, and the whole nftables ruleset.
     static std::string snapshot() { return netns::routingSnapshot() + netns::linkSnapshot() + netns::nftRuleset(); }
@@ -89,7 +92,8 @@ TEST_F(HostInNetnsTest, ALeftoverTun2socksAndAStaleDeviceAreGoneAfterTheHostStar
     host.start(install("marvu"), {});
     ASSERT_TRUE(host.waitForFinished(kPatienceMs));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_THAT(probeReport().toStdString(), HasSubstr("title=MARVU")) << "the host never started the application module";
+    EXPECT_THAT(probeReport().toStdString(), HasSubstr("title=MARVU"))
+        << "the host never started the application module";
 
     EXPECT_TRUE(leftover.waitForFinished(kPatienceMs)) << "the leftover tun2socks still runs";
     const std::string links = commandOutput({"/usr/sbin/ip", "-o", "link", "show"});

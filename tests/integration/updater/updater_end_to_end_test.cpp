@@ -198,12 +198,14 @@ TEST_F(UpdaterEndToEnd, GoodPackageIsInstalledAndTheHostStartedAgain)
                               "sha256 actual=" + digest + " expected=" + digest,
                               R"(exec: "/usr/bin/bsdtar" -tf )" + payload,
                               "exit_code=0",
-                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " --no-same-owner --no-same-permissions -C " + staging,
+                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload
+                                  + " --no-same-owner --no-same-permissions -C " + staging,
                               "exit_code=0",
                               "staging verified complete",
                               "stopping leftover " + fs::canonical(install / "xray").string() + " (pid "
                                   + std::to_string(leftoverXray->id()) + ")",
-                              R"(exec: "/usr/bin/rsync" -a --no-owner --no-group --checksum --delete --exclude=updater --exclude=.updates/ -- )" + staging
+                              "exec: \"/usr/bin/rsync\" -a --no-owner --no-group --checksum --delete --exclude=updater "
+                              "--exclude=.updates/ -- " + staging
                                   + "/ " + install.string() + "/",
                               "exit_code=0",
                               "updater finished successfully",

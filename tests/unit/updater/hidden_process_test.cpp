@@ -62,7 +62,8 @@ TEST_F(RunHiddenProcess, AnExitStatusThatCannotBeReadIsAFailure)
     EXPECT_TRUE(outcome.started);
     EXPECT_FALSE(outcome.timedOut);
     EXPECT_NE(outcome.exitCode, 0u);
-    EXPECT_EQ(messages(), (std::vector<std::string>{R"(exec: "/usr/bin/tool" -x "a b")", "exit_code=4294967295 (UNREADABLE)"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{R"(exec: "/usr/bin/tool" -x "a b")", "exit_code=4294967295 (UNREADABLE)"}));
 }
 
 TEST_F(RunHiddenProcess, ToolsLeadAProcessGroupSoATimeOutEndsWhatTheyStarted)

@@ -87,8 +87,8 @@ TEST_F(InstallerRun, InstallsThenStartsTheHostDetachedInTheInstallFolder)
     const std::string staging = (install / ".updates/staging").string();
     ASSERT_EQ(runner.starts().size(), 4u);
     EXPECT_EQ(runner.starts()[0].processSpec.arguments, (std::vector<std::string>{"-tf", payload}));
-    EXPECT_EQ(runner.starts()[1].processSpec.arguments, (std::vector<std::string>{"-xf", payload, "--no-same-owner", "--no-same-permissions",
-                                                                                      "-C", staging}));
+    EXPECT_EQ(runner.starts()[1].processSpec.arguments,
+              (std::vector<std::string>{"-xf", payload, "--no-same-owner", "--no-same-permissions", "-C", staging}));
     EXPECT_EQ(runner.starts()[2].processSpec.program, marvu::mirrorToolPath);
     const FakeProcessRunner::Start &host = runner.starts()[3];
     EXPECT_EQ(host.processSpec.program, install / "marvu");
@@ -103,10 +103,12 @@ TEST_F(InstallerRun, InstallsThenStartsTheHostDetachedInTheInstallFolder)
                               "sha256 actual=" + sha256 + " expected=" + sha256,
                               R"(exec: "/usr/bin/bsdtar" -tf )" + payload,
                               "exit_code=0",
-                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload + " --no-same-owner --no-same-permissions -C " + staging,
+                              R"(exec: "/usr/bin/bsdtar" -xf )" + payload
+                                  + " --no-same-owner --no-same-permissions -C " + staging,
                               "exit_code=0",
                               "staging verified complete",
-                              R"(exec: "/usr/bin/rsync" -a --no-owner --no-group --checksum --delete --exclude=updater --exclude=.updates/ -- )" + staging
+                              "exec: \"/usr/bin/rsync\" -a --no-owner --no-group --checksum --delete --exclude=updater "
+                              "--exclude=.updates/ -- " + staging
                                   + "/ " + install.string() + "/",
                               "exit_code=0",
                               "updater finished successfully",
