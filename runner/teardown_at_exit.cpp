@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <cstdlib>
+#include <utility>
 
 namespace marvu {
 namespace {

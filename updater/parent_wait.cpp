@@ -20,6 +20,9 @@ void WaitForParent(ProcessRunner &runner, const UpdaterLog &log, std::int32_t pr
     std::error_code error;
     const std::filesystem::path expected = std::filesystem::weakly_canonical(hostProgram, error);
     const std::optional<std::filesystem::path> running = parent->executablePath();
+    // A parent that has ended already (a zombie still has its id) needs no wait, whoever it was.
+    if (!running && parent->waitForExit(std::chrono::milliseconds(0)))
+        return;
     if (!running || error || *running != expected) {
         log.WriteLogLine("pid " + std::to_string(processId) + " is not " + hostProgram.string()
                          + "; not waiting for it");

@@ -347,6 +347,27 @@ TEST_F(UpdaterEndToEnd, ParentOutlivingTheGraceIsTerminatedAndTheRunGoesOn)
     EXPECT_TRUE(hostRestarted());
 }
 
+TEST_F(UpdaterEndToEnd, AParentThatHasAlreadyEndedIsNeitherAwaitedNorMentioned)
+{
+    ZipWriter zip;
+    addCompletePackage(zip);
+    writePackage(zip);
+    const auto parent = startFromInstall("marvu", {"--exit-after-ms", "0"});
+    // Ended but not yet reaped, as a host that exited just before the installer looked.
+    const std::string stat = "/proc/" + std::to_string(parent->id()) + "/stat";
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (ReadFile(stat).find(") Z ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(ReadFile(stat).find(") Z "), std::string::npos);
+
+    EXPECT_EQ(runUpdater(arguments(std::to_string(parent->id()))), 0);
+
+    ASSERT_GE(messages().size(), 3u);
+    EXPECT_EQ(messages()[2], "sha256 actual=" + digest + " expected=" + digest);
+    EXPECT_EQ(verdict(), R"({"ok":true,"stage":"done","exitCode":0})");
+    EXPECT_TRUE(hostRestarted());
+}
+
 TEST_F(UpdaterEndToEnd, ProcessThatIsNotTheHostIsNeitherAwaitedNorTerminated)
 {
     ZipWriter zip;
