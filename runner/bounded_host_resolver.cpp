@@ -2,6 +2,8 @@
 
 #include "platform/crash_handler.h"
 
+#include <QDebug>
+
 #include <future>
 #include <system_error>
 #include <thread>
@@ -26,8 +28,11 @@ std::vector<IpAddress> BoundedHostResolver::resolveIpv4(const std::string &host)
     } catch (const std::system_error &) {
         return {};
     }
-    if (addresses.wait_for(m_limit) != std::future_status::ready)
+    if (addresses.wait_for(m_limit) != std::future_status::ready) {
+        qWarning("marvu: no answer for %s within %lld ms; going on without its addresses", host.c_str(),
+                 static_cast<long long>(m_limit.count()));
         return {};
+    }
     return addresses.get();
 }
 
