@@ -237,19 +237,26 @@ CrashHandler::ThreadStack::ThreadStack() : m_memory(new (std::nothrow) char[kAlt
     stack_t altStack{};
     altStack.ss_sp = m_memory;
     altStack.ss_size = kAltStackSize;
-    if (sigaltstack(&altStack, nullptr) != 0) {
+    stack_t previous{};
+    if (sigaltstack(&altStack, &previous) != 0) {
         delete[] m_memory;
         m_memory = nullptr;
+        return;
     }
+    m_previousStack = previous.ss_sp;
+    m_previousSize = previous.ss_size;
+    m_previousFlags = previous.ss_flags & SS_DISABLE;
 }
 
 CrashHandler::ThreadStack::~ThreadStack()
 {
     if (!m_memory)
         return;
-    stack_t disabled{};
-    disabled.ss_flags = SS_DISABLE;
-    sigaltstack(&disabled, nullptr);
+    stack_t previous{};
+    previous.ss_sp = m_previousStack;
+    previous.ss_size = m_previousSize;
+    previous.ss_flags = m_previousFlags;
+    sigaltstack(&previous, nullptr);
     delete[] m_memory;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace marvu {
 
 // Writes a crash report into a folder when the process dies of a fault, then lets the process die of
@@ -25,6 +27,10 @@ public:
 
     private:
         char *m_memory = nullptr;
+        // The stack the thread had before (a sanitizer's, say), put back at the end.
+        void *m_previousStack = nullptr;
+        std::size_t m_previousSize = 0;
+        int m_previousFlags = 0;
     };
 };
 
