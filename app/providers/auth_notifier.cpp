@@ -5,6 +5,7 @@
 #include "services/auth_exception.h"
 #include "services/auth_service.h"
 #include "services/device_limit_exception.h"
+#include "services/failure_kind.h"
 #include "services/logger_service.h"
 #include "services/preferences_store.h"
 #include "utils/debug_line.h"
@@ -20,10 +21,10 @@ const QString AuthTag = QStringLiteral("auth");
 const QString NetworkErrorMessage = QStringLiteral("Network error. Please check your connection and try again.");
 
 // Anything but a refusal by the backend reads to the user as a network problem; the console
-// keeps what it really was.
+// keeps what kind of failure it really was, never its text, which may quote the answer.
 QString networkFailure(const char *operation, const std::exception_ptr &error)
 {
-    debugLine(QStringLiteral("[AuthNotifier] %1 error: %2").arg(QLatin1String(operation), exceptionText(error)));
+    debugLine(QStringLiteral("[AuthNotifier] %1 error: %2").arg(QLatin1String(operation), failureKind(error)));
     return NetworkErrorMessage;
 }
 
@@ -136,7 +137,12 @@ QCoro::Task<void> AuthNotifier::logout()
     co_await service->logout();
     if (!alive)
         co_return;
-    preferences()->remove(GuestOptedKey);
+    try {
+        preferences()->remove(GuestOptedKey);
+    } catch (...) {
+        LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not forget the guest choice: ")
+                                                 + exceptionText(std::current_exception()));
+    }
     setState(AuthState(AuthStatus::unauthenticated));
 }
 

@@ -4,6 +4,8 @@
 #include "services/auth_exception.h"
 #include "services/auth_expired_exception.h"
 #include "services/auth_store_keys.h"
+#include "services/failure_kind.h"
+#include "services/logger_service.h"
 #include "services/mirror_service.h"
 #include "services/send_with_failover.h"
 #include "services/session_revoked_exception.h"
@@ -27,6 +29,7 @@ namespace keys = auth_store_keys;
 namespace {
 
 const QByteArray JsonContentType = QByteArrayLiteral("application/json");
+const QString AuthTag = QStringLiteral("auth");
 
 HttpHeaders jsonHeaders()
 {
@@ -141,6 +144,13 @@ QCoro::Task<HttpResponse> AuthService::authenticated(Method method, QString path
     const auto self = shared_from_this();
     const quint64 session = m_session;
     const QString token = co_await getValidAccessToken();
+    co_return co_await authenticatedWith(token, session, method, std::move(path), std::move(body));
+}
+
+QCoro::Task<HttpResponse> AuthService::authenticatedWith(QString token, quint64 session, Method method, QString path,
+                                                         std::optional<Json> body)
+{
+    const auto self = shared_from_this();
     Request request{method, std::move(path), authHeaders(token, body.has_value()),
                     method == Method::Get || method == Method::Delete, body ? encode(*body) : QByteArray(),
                     requestTimeout};
@@ -294,12 +304,15 @@ QCoro::Task<bool> AuthService::rotateTokens(quint64 session)
     } catch (const SessionRevokedException &) {
         throw;
     } catch (...) {
-        debugLine(QStringLiteral("[AuthService] Refresh failed: ") + exceptionText(std::current_exception()));
+        // The kind only: an error's text may quote the answer, tokens included.
+        debugLine(QStringLiteral("[AuthService] Refresh failed: ") + failureKind(std::current_exception()));
         co_return false;
     }
 }
 
-// A refresh that changed the tier (after a purchase, say) makes the stored user stale.
+// A refresh that changed the tier (after a purchase, say) makes the stored user stale. The user is
+// read with the token just received, never checked for expiry: with a clock ahead of the backend's
+// that token already looks expired, and a refresh from inside this read would read again, and again.
 QCoro::Task<void> AuthService::checkRoleAfterRefresh(QString accessToken)
 {
     try {
@@ -307,7 +320,9 @@ QCoro::Task<void> AuthService::checkRoleAfterRefresh(QString accessToken)
         const std::optional<User> stored = tryParseStoredUser(co_await m_store->read(keys::userData));
         if (!claimedRole || !stored || stored->role == *claimedRole)
             co_return;
-        const User user = co_await fetchMe();
+        const HttpResponse response =
+            co_await authenticatedWith(accessToken, m_session, Method::Get, QStringLiteral("/users/me"), std::nullopt);
+        const User user = co_await storeFetchedUser(response);
         if (m_onUserRefreshed)
             m_onUserRefreshed(user);
     } catch (...) {
@@ -445,8 +460,15 @@ QCoro::Task<AuthState> AuthService::processAuthResponse(const Json &body)
 QCoro::Task<void> AuthService::logout()
 {
     const auto self = shared_from_this();
-    const std::optional<QString> refreshToken = co_await m_store->read(keys::refreshToken);
-    const std::optional<QString> accessToken = co_await m_store->read(keys::accessToken);
+    std::optional<QString> refreshToken;
+    std::optional<QString> accessToken;
+    try {
+        refreshToken = co_await m_store->read(keys::refreshToken);
+        accessToken = co_await m_store->read(keys::accessToken);
+    } catch (...) {
+        LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not read the stored sign-in: ")
+                                                 + exceptionText(std::current_exception()));
+    }
     if (refreshToken && accessToken) {
         HttpHeaders headers = jsonHeaders();
         headers.append({"Authorization", "Bearer " + accessToken->toUtf8()});
@@ -458,13 +480,29 @@ QCoro::Task<void> AuthService::logout()
             // Best effort: the local sign-in goes whatever the backend says.
         }
     }
-    co_await clearTokens();
+    // Each key goes on its own, so one that cannot be deleted keeps none of the others.
+    ++m_session;
+    const QStringList signInKeys{keys::accessToken, keys::refreshToken, keys::userData};
+    for (const QString &key : signInKeys) {
+        try {
+            co_await m_store->remove(key);
+        } catch (...) {
+            LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not delete a stored key: ")
+                                                     + exceptionText(std::current_exception()));
+        }
+    }
 }
 
 QCoro::Task<User> AuthService::fetchMe()
 {
     const auto self = shared_from_this();
     const HttpResponse response = co_await authenticatedGet(QStringLiteral("/users/me"));
+    co_return co_await storeFetchedUser(response);
+}
+
+QCoro::Task<User> AuthService::storeFetchedUser(HttpResponse response)
+{
+    const auto self = shared_from_this();
     if (response.status != 200) {
         throw AuthException(
             QStringLiteral("fetchMe failed: %1 %2").arg(response.status).arg(QString::fromUtf8(response.body)));

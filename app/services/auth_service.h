@@ -78,7 +78,7 @@ public:
                                            std::optional<QString> referralCode);
     QCoro::Task<AuthState> kickAndLogin(QString username, QString password, QStringList kickDeviceIds);
     // Ends the session on the backend as far as it answers, then forgets the stored sign-in; the
-    // device token stays.
+    // device token stays. Never fails: a store that cannot be read or cleared is logged.
     QCoro::Task<void> logout();
     // GET /users/me; stores and returns the user. Throws AuthException for any status but 200.
     QCoro::Task<User> fetchMe();
@@ -100,6 +100,9 @@ private:
     };
 
     QCoro::Task<HttpResponse> authenticated(Method method, QString path, std::optional<Json> body);
+    QCoro::Task<HttpResponse> authenticatedWith(QString token, quint64 session, Method method, QString path,
+                                                std::optional<Json> body);
+    QCoro::Task<User> storeFetchedUser(HttpResponse response);
     QCoro::Task<HttpResponse> send(Request request);
     QCoro::Task<HttpResponse> sendOnce(Request request, QString baseUrl);
     QCoro::Task<AuthState> signIn(QString path, Json body, bool (*accepted)(int status), QString fallbackMessage);

@@ -7,6 +7,8 @@ QString httpErrorKindName(HttpErrorKind kind)
     switch (kind) {
     case HttpErrorKind::Socket:
         return QStringLiteral("socket");
+    case HttpErrorKind::Interrupted:
+        return QStringLiteral("interrupted");
     case HttpErrorKind::Timeout:
         return QStringLiteral("time-out");
     case HttpErrorKind::Canceled:
@@ -15,6 +17,8 @@ QString httpErrorKindName(HttpErrorKind kind)
         return QStringLiteral("protocol");
     case HttpErrorKind::Tls:
         return QStringLiteral("tls");
+    case HttpErrorKind::TooLarge:
+        return QStringLiteral("too large");
     case HttpErrorKind::Other:
         break;
     }

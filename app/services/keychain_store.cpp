@@ -20,26 +20,40 @@ std::unique_ptr<Job> newJob(const QString &service, const QString &key)
     return job;
 }
 
-// Runs the job to its end; throws StoreError for any outcome but success or, when allowed, a
-// missing entry.
-QCoro::Task<void> run(QKeychain::Job &job, const QString &operation, bool missingIsFine)
+// Runs the job to its end, waiting at most `limit`; throws StoreError for any outcome but success
+// or, when allowed, a missing entry.
+QCoro::Task<void> run(std::unique_ptr<QKeychain::Job> &job, const QString &operation, bool missingIsFine,
+                      std::chrono::milliseconds limit)
 {
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
+    job->start();
+    const auto finished = co_await qCoro(job.get(), &QKeychain::Job::finished, limit);
+    if (!finished) {
+        const QString key = job->key();
+        // The keychain may still answer later; the job then deletes itself.
+        job.release()->setAutoDelete(true);
+        throw StoreError(QStringLiteral("keychain %1 \"%2\": no answer within %3 ms; a locked keyring may be "
+                                        "waiting for its password")
+                             .arg(operation, key)
+                             .arg(limit.count())
+                             .toStdString());
+    }
     const bool succeeded =
-        job.error() == QKeychain::NoError || (missingIsFine && job.error() == QKeychain::EntryNotFound);
+        job->error() == QKeychain::NoError || (missingIsFine && job->error() == QKeychain::EntryNotFound);
     if (!succeeded) {
         throw StoreError(QStringLiteral("keychain %1 \"%2\": %3")
-                             .arg(operation, job.key(), job.errorString())
+                             .arg(operation, job->key(), job->errorString())
                              .toStdString());
     }
 }
 
 }  // namespace
 
-KeychainStore::KeychainStore(QString service) : m_service(std::move(service)) {}
+KeychainStore::KeychainStore(QString service, std::chrono::milliseconds callLimit)
+    : m_service(std::move(service)), m_callLimit(callLimit)
+{
+}
 
-QCoro::Task<bool> KeychainStore::answers(QString service, std::chrono::milliseconds wait)
+QCoro::Task<KeychainProbe> KeychainStore::probe(QString service, std::chrono::milliseconds wait)
 {
     auto job = newJob<QKeychain::ReadPasswordJob>(service, QStringLiteral("keychain-probe"));
     job->start();
@@ -47,31 +61,33 @@ QCoro::Task<bool> KeychainStore::answers(QString service, std::chrono::milliseco
     if (!finished) {
         // A keychain that waits for a prompt may still finish later; the job then deletes itself.
         job.release()->setAutoDelete(true);
-        co_return false;
+        co_return KeychainProbe::Silent;
     }
-    co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    const bool answered = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    co_return answered ? KeychainProbe::Answers : KeychainProbe::Unavailable;
 }
 
 QCoro::Task<std::optional<QString>> KeychainStore::read(QString key)
 {
-    auto job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
-    co_await run(*job, QStringLiteral("read"), true);
+    std::unique_ptr<QKeychain::Job> job = newJob<QKeychain::ReadPasswordJob>(m_service, key);
+    co_await run(job, QStringLiteral("read"), true, m_callLimit);
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
-    co_return job->textData();
+    co_return static_cast<QKeychain::ReadPasswordJob &>(*job).textData();
 }
 
 QCoro::Task<void> KeychainStore::write(QString key, QString value)
 {
-    auto job = newJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(value);
-    co_await run(*job, QStringLiteral("write"), false);
+    auto writeJob = newJob<QKeychain::WritePasswordJob>(m_service, key);
+    writeJob->setTextData(value);
+    std::unique_ptr<QKeychain::Job> job = std::move(writeJob);
+    co_await run(job, QStringLiteral("write"), false, m_callLimit);
 }
 
 QCoro::Task<void> KeychainStore::remove(QString key)
 {
-    auto job = newJob<QKeychain::DeletePasswordJob>(m_service, key);
-    co_await run(*job, QStringLiteral("remove"), true);
+    std::unique_ptr<QKeychain::Job> job = newJob<QKeychain::DeletePasswordJob>(m_service, key);
+    co_await run(job, QStringLiteral("remove"), true, m_callLimit);
 }
 
 }  // namespace marvu

@@ -6,14 +6,23 @@
 
 namespace marvu {
 
+// How the keychain met a first read.
+enum class KeychainProbe {
+    Answers,      // it read (a missing entry counts)
+    Unavailable,  // it failed at once: no keychain service on this system
+    Silent,       // no answer within the wait: a locked keyring may be waiting for its password
+};
+
 // The secure store in the operating system's keychain, under one service name. The keychain's
-// plain-text fallback stays off.
+// plain-text fallback stays off. Each call waits at most `callLimit` for the keychain, then fails
+// with StoreError.
 class KeychainStore final : public SecureStore {
 public:
-    explicit KeychainStore(QString service);
+    static constexpr std::chrono::milliseconds defaultCallLimit = std::chrono::seconds(30);
 
-    // Whether the keychain answers a read within the wait; a missing entry counts as an answer.
-    static QCoro::Task<bool> answers(QString service, std::chrono::milliseconds wait);
+    explicit KeychainStore(QString service, std::chrono::milliseconds callLimit = defaultCallLimit);
+
+    static QCoro::Task<KeychainProbe> probe(QString service, std::chrono::milliseconds wait);
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
@@ -21,6 +30,7 @@ public:
 
 private:
     QString m_service;
+    std::chrono::milliseconds m_callLimit;
 };
 
 }  // namespace marvu

@@ -26,12 +26,8 @@ bool isStatusError(QNetworkReply::NetworkError error)
     }
 }
 
-}  // namespace
-
-std::optional<HttpErrorKind> networkErrorKind(QNetworkReply::NetworkError error, bool hasHttpStatus)
+HttpErrorKind transportErrorKind(QNetworkReply::NetworkError error)
 {
-    if (error == QNetworkReply::NoError || (hasHttpStatus && isStatusError(error)))
-        return std::nullopt;
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
@@ -44,6 +40,9 @@ std::optional<HttpErrorKind> networkErrorKind(QNetworkReply::NetworkError error,
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
         return HttpErrorKind::Socket;
+    case QNetworkReply::ContentReSendError:
+        // Qt wanted to send the request again after its connection ended, and its body refused.
+        return HttpErrorKind::Interrupted;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
         return HttpErrorKind::Timeout;
@@ -58,6 +57,19 @@ std::optional<HttpErrorKind> networkErrorKind(QNetworkReply::NetworkError error,
     default:
         return HttpErrorKind::Other;
     }
+}
+
+}  // namespace
+
+std::optional<HttpErrorKind> networkErrorKind(QNetworkReply::NetworkError error, bool hasHttpStatus,
+                                              bool requestSent)
+{
+    if (error == QNetworkReply::NoError || (hasHttpStatus && isStatusError(error)))
+        return std::nullopt;
+    const HttpErrorKind kind = transportErrorKind(error);
+    if (kind == HttpErrorKind::Socket && (requestSent || hasHttpStatus))
+        return HttpErrorKind::Interrupted;
+    return kind;
 }
 
 }  // namespace marvu

@@ -1,9 +1,10 @@
 #include "services/qt_http_client.h"
 
 #include "services/http_error.h"
+#include "services/multipart_encoding.h"
 #include "services/network_error_kind.h"
+#include "services/one_shot_body.h"
 
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -39,29 +40,10 @@ private:
     QNetworkReply *m_reply;
 };
 
-// Quotes a multipart name or file name the way browsers do, so no value can end the header field.
-QByteArray dispositionValue(const QByteArray &value)
+bool isIdempotentMethod(const QByteArray &method)
 {
-    QByteArray escaped = value;
-    escaped.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
-    return '"' + escaped + '"';
-}
-
-QHttpMultiPart *buildMultipart(const MultipartBody &body)
-{
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const MultipartPart &part : body.parts) {
-        QHttpPart httpPart;
-        QByteArray disposition = "form-data; name=" + dispositionValue(part.name);
-        if (!part.fileName.isEmpty())
-            disposition += "; filename=" + dispositionValue(part.fileName.toUtf8());
-        httpPart.setRawHeader("Content-Disposition", disposition);
-        if (!part.contentType.isEmpty())
-            httpPart.setRawHeader("Content-Type", part.contentType);
-        httpPart.setBody(part.data);
-        multipart->append(httpPart);
-    }
-    return multipart;
+    static const QList<QByteArray> idempotent = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "TRACE"};
+    return idempotent.contains(method);
 }
 
 QNetworkRequest buildRequest(const HttpRequest &request)
@@ -71,39 +53,73 @@ QNetworkRequest buildRequest(const HttpRequest &request)
         networkRequest.setRawHeader(name, value);
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // A redirect could carry the bearer token to another host; the caller gets the 3xx instead.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return networkRequest;
+}
+
+QByteArray bodyBytes(const HttpRequest &request, QNetworkRequest &networkRequest)
+{
+    if (const auto *multipartBody = std::get_if<MultipartBody>(&request.body)) {
+        EncodedMultipart encoded = encodeMultipart(*multipartBody);
+        networkRequest.setRawHeader("Content-Type", encoded.contentType);
+        return std::move(encoded.bytes);
+    }
+    return std::get<QByteArray>(request.body);
 }
 
 QNetworkReply *startReply(QNetworkAccessManager &manager, const HttpRequest &request)
 {
-    const QNetworkRequest networkRequest = buildRequest(request);
-    if (const auto *multipartBody = std::get_if<MultipartBody>(&request.body)) {
-        QHttpMultiPart *multipart = buildMultipart(*multipartBody);
-        QNetworkReply *reply = manager.sendCustomRequest(networkRequest, request.method, multipart);
-        multipart->setParent(reply);
+    QNetworkRequest networkRequest = buildRequest(request);
+    const QByteArray data = bodyBytes(request, networkRequest);
+    if (!isIdempotentMethod(request.method)) {
+        // Streamed from a body that refuses to be read again, over HTTP/1.1, so Qt cannot repeat it.
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        auto *body = new OneShotBody(data);
+        QNetworkReply *reply = manager.sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(reply);
+        body->watch(reply);
         return reply;
     }
-    const QByteArray &data = std::get<QByteArray>(request.body);
     if (request.method == "GET" && data.isEmpty())
         return manager.get(networkRequest);
     if (request.method == "DELETE" && data.isEmpty())
         return manager.deleteResource(networkRequest);
-    if (request.method == "POST")
-        return manager.post(networkRequest, data);
     if (request.method == "PUT")
         return manager.put(networkRequest, data);
     return manager.sendCustomRequest(networkRequest, request.method, data);
 }
 
+// The address as error texts show it: scheme, host, port and path; never the query, which may
+// carry personal data.
+QString safeAddress(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString();
+}
+
 QString describe(const HttpRequest &request)
 {
-    return QString::fromLatin1(request.method) + u' ' + request.url.toDisplayString(QUrl::RemoveUserInfo);
+    return QString::fromLatin1(request.method) + u' ' + safeAddress(request.url);
+}
+
+// Qt's own error texts may quote the whole address.
+QString withoutQuery(QString text, const QUrl &url)
+{
+    const QString safe = safeAddress(url);
+    for (const QString &full : {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded())})
+        text.replace(full, safe);
+    return text;
 }
 
 }  // namespace
 
-QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy, std::chrono::milliseconds defaultTimeout)
-    : m_manager(std::make_shared<QNetworkAccessManager>()), m_defaultTimeout(defaultTimeout)
+QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy, std::chrono::milliseconds defaultTimeout,
+                           qint64 maxAnswerBytes)
+    : m_manager(std::make_shared<QNetworkAccessManager>()),
+      m_defaultTimeout(defaultTimeout),
+      m_maxAnswerBytes(maxAnswerBytes)
 {
     m_manager->setProxy(proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, proxy->host, proxy->port)
                               : QNetworkProxy(QNetworkProxy::NoProxy));
@@ -111,7 +127,8 @@ QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy, std::chrono::millisec
 
 QtHttpClient::~QtHttpClient()
 {
-    for (QNetworkReply *reply : m_manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+    // Also the replies of the writes' own managers, which are children of this one.
+    for (QNetworkReply *reply : m_manager->findChildren<QNetworkReply *>()) {
         reply->setProperty(ClosedByClient, true);
         reply->abort();
     }
@@ -130,8 +147,17 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request)
 
     // Nothing below touches `this` once the coroutine has suspended: the client may be gone by then.
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
-    const std::unique_ptr<QNetworkReply> reply(startReply(*manager, request));
+    const qint64 maxAnswerBytes = m_maxAnswerBytes;
+    // A write never shares a connection: one kept open from an earlier request may have been closed
+    // by the server meanwhile, and the write, sent once, would fail without having reached it.
+    std::unique_ptr<QNetworkAccessManager> ownConnection;
+    if (!isIdempotentMethod(request.method)) {
+        ownConnection = std::make_unique<QNetworkAccessManager>(manager.get());
+        ownConnection->setProxy(manager->proxy());
+    }
+    const std::unique_ptr<QNetworkReply> reply(startReply(ownConnection ? *ownConnection : *manager, request));
     std::optional<HttpErrorKind> abortedFor;
+    bool requestSent = false;
     // Context of this attempt's connections; they end with the coroutine.
     const QObject attempt;
     const auto abortFor = [&](HttpErrorKind kind) {
@@ -150,6 +176,14 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request)
         QObject::connect(request.cancellation.get(), &HttpCancellation::cancelled, &attempt,
                          [&] { abortFor(HttpErrorKind::Canceled); });
     }
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &attempt, [&] { requestSent = true; });
+    const auto limitAnswerSize = [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > maxAnswerBytes || (length.isValid() && length.toLongLong() > maxAnswerBytes))
+            abortFor(HttpErrorKind::TooLarge);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &attempt, limitAnswerSize);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &attempt, limitAnswerSize);
 
     co_await ReplyFinished(reply.get());
 
@@ -161,10 +195,15 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request)
     }
     if (abortedFor == HttpErrorKind::Canceled)
         throw HttpError(HttpErrorKind::Canceled, description + QStringLiteral(": canceled"));
+    if (abortedFor == HttpErrorKind::TooLarge) {
+        throw HttpError(HttpErrorKind::TooLarge,
+                        description + QStringLiteral(": the answer is larger than %1 bytes").arg(maxAnswerBytes));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (const std::optional<HttpErrorKind> kind = networkErrorKind(reply->error(), status.isValid())) {
+    if (const std::optional<HttpErrorKind> kind = networkErrorKind(reply->error(), status.isValid(), requestSent)) {
         throw HttpError(*kind, QStringLiteral("%1: %2 error: %3")
-                                   .arg(description, httpErrorKindName(*kind), reply->errorString()));
+                                   .arg(description, httpErrorKindName(*kind),
+                                        withoutQuery(reply->errorString(), request.url)));
     }
     co_return HttpResponse{status.toInt(), reply->rawHeaderPairs(), reply->readAll()};
 }

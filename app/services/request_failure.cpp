@@ -13,6 +13,7 @@ RequestFailure classifyRequestFailure(const std::exception_ptr &error)
         switch (httpError.kind()) {
         case HttpErrorKind::Socket:
             return RequestFailure::Socket;
+        case HttpErrorKind::Interrupted:
         case HttpErrorKind::Canceled:
             return RequestFailure::Client;
         case HttpErrorKind::Protocol:
@@ -20,6 +21,7 @@ RequestFailure classifyRequestFailure(const std::exception_ptr &error)
         case HttpErrorKind::Timeout:
             return RequestFailure::Timeout;
         case HttpErrorKind::Tls:
+        case HttpErrorKind::TooLarge:
         case HttpErrorKind::Other:
             break;
         }

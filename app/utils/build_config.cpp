@@ -1,5 +1,7 @@
 #include "utils/build_config.h"
 
+#include "services/logger_service.h"
+
 #include <QProcessEnvironment>
 
 #include <optional>
@@ -19,6 +21,7 @@ const BuildConfig &environmentConfig()
     return config;
 }
 
+#ifdef MARVU_ENV_OVERRIDES
 QStringList splitList(const QString &text)
 {
     QStringList items;
@@ -26,6 +29,7 @@ QStringList splitList(const QString &text)
         items.append(item.trimmed());
     return items;
 }
+#endif
 
 }  // namespace
 
@@ -57,14 +61,24 @@ BuildConfig BuildConfig::builtIn()
 BuildConfig BuildConfig::fromEnvironment()
 {
     BuildConfig config = builtIn();
+#ifdef MARVU_ENV_OVERRIDES
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Whoever sets these decides which backend the client talks to and whose signatures it trusts.
+    const auto warnInEffect = [](const char *variable, const QString &value) {
+        LoggerService::instance().w(QStringLiteral("App"),
+                                    QStringLiteral("%1 is in effect: %2").arg(QLatin1String(variable), value));
+    };
     if (const QString base = env.value(QStringLiteral("MARVU_API_BASE")); !base.isEmpty()) {
+        warnInEffect("MARVU_API_BASE", base);
         config.defaultBaseUrl = base;
         config.builtInMirrorBases = {base};
     }
-    if (const QString mirrors = env.value(QStringLiteral("MARVU_MIRROR_BASES")); !mirrors.isEmpty())
+    if (const QString mirrors = env.value(QStringLiteral("MARVU_MIRROR_BASES")); !mirrors.isEmpty()) {
+        warnInEffect("MARVU_MIRROR_BASES", mirrors);
         config.builtInMirrorBases = splitList(mirrors);
+    }
     if (const QString keys = env.value(QStringLiteral("MARVU_TRUSTED_KEYS")); !keys.isEmpty()) {
+        warnInEffect("MARVU_TRUSTED_KEYS", keys);
         QList<TrustedSigningKey> trusted;
         for (const QString &entry : splitList(keys)) {
             const qsizetype separator = entry.indexOf(QLatin1Char('='));
@@ -73,6 +87,7 @@ BuildConfig BuildConfig::fromEnvironment()
         }
         config.trustedSigningKeys = trusted;
     }
+#endif
     return config;
 }
 

@@ -12,8 +12,8 @@ struct TrustedSigningKey {
 };
 
 // Wire constants and the backend settings of this build. The settings (base address, mirror bases,
-// trusted keys) can be replaced by tests through `override`, and by a demo run through the
-// environment variables read in `fromEnvironment`.
+// trusted keys) can be replaced by tests through `override`, and, in a build configured with
+// MARVU_ENV_OVERRIDES, by the environment variables read in `fromEnvironment`.
 struct BuildConfig {
     int versionCode = 8;
     QString versionName = QStringLiteral("1.0.7");
@@ -27,7 +27,8 @@ struct BuildConfig {
     static BuildConfig builtIn();
 
     // builtIn() with MARVU_API_BASE, MARVU_MIRROR_BASES (comma separated) and MARVU_TRUSTED_KEYS
-    // ("p1=BASE64,s1=BASE64") applied where set.
+    // ("p1=BASE64,s1=BASE64") applied where set, each with a warning in the log, when the build
+    // allows it; builtIn() as it is otherwise.
     static BuildConfig fromEnvironment();
 
     static const BuildConfig &current();

@@ -179,12 +179,14 @@ TEST_F(AccountOperationsTest, LogoutAlwaysForgetsTheSignInButKeepsTheDevice)
         const char *name;
         bool withAccessToken;
         FakeReply reply;
-        int logoutRequests;  // -1: Qt may send again over a broken connection
+        int logoutRequests;
     };
     const std::vector<Row> rows = {
         {"answered", true, FakeReply::json(201, "{}"), 1},
         {"refused", true, FakeReply::json(500, "{}"), 1},
-        {"backend down", true, FakeReply::reset(), -1},
+        {"connection reset", true, FakeReply::reset(), 1},
+        {"connection closed", true, FakeReply::close(), 1},
+        {"garbage", true, FakeReply::garbage(), 1},
         {"no access token", false, FakeReply::json(201, "{}"), 0},
     };
     for (const Row &row : rows) {
@@ -198,11 +200,7 @@ TEST_F(AccountOperationsTest, LogoutAlwaysForgetsTheSignInButKeepsTheDevice)
 
         runTask(m_service->logout());
         const QList<RecordedRequest> sent = m_backend.requestsTo("POST", api("/auth/logout"));
-        if (row.logoutRequests >= 0) {
-            EXPECT_EQ(sent.size(), row.logoutRequests);
-        } else {
-            EXPECT_GE(sent.size(), 1);
-        }
+        EXPECT_EQ(sent.size(), row.logoutRequests);
         if (!sent.isEmpty()) {
             EXPECT_EQ(sent.first().header("Authorization"), "Bearer " + expiredToken().toUtf8());
             EXPECT_EQ(sent.first().body, R"({"refreshToken":"r1"})");

@@ -131,6 +131,8 @@ TEST_F(AuthNotifierTest, SignInActionsTurnFailuresIntoTheMessageToShow)
         {"device limit again when kicking", FakeReply::json(409, deviceLimit), true, "false", NetworkText,
          AuthStatus::unauthenticated},
         {"not JSON", FakeReply::text(502, "bad gateway"), false, "false", NetworkText, AuthStatus::unauthenticated},
+        {"cut-off JSON", FakeReply::json(200, R"({"accessToken":"secret-fragment)"), false, "false", NetworkText,
+         AuthStatus::unauthenticated},
         {"signed in", FakeReply::json(200, signInAnswer(validToken(), "r1")), false, "true", std::nullopt,
          AuthStatus::authenticated},
     };
@@ -156,6 +158,7 @@ TEST_F(AuthNotifierTest, SignInActionsTurnFailuresIntoTheMessageToShow)
             const char *operation = row.kick ? "[AuthNotifier] kickAndLogin error: " : "[AuthNotifier] login error: ";
             EXPECT_TRUE(debugLines.join(u'\n').contains(QLatin1String(operation))) << debugLines.join(u'\n').toStdString();
         }
+        EXPECT_FALSE(debugLines.join(u'\n').contains(u"secret-fragment")) << "the kind of failure only, no answer";
     }
 }
 
@@ -223,6 +226,21 @@ TEST_F(AuthNotifierTest, GuestChoiceIsKeptUntilSignOut)
     m_preferences->setBool("guest_opted", true);
     notifier().forceSignOutRevoked();
     EXPECT_EQ(m_preferences->getBool("guest_opted"), true);
+}
+
+TEST_F(AuthNotifierTest, SignOutEndsSignedOutEvenWhenTheStoreFails)
+{
+    storeSignIn(validToken());
+    start();
+    m_preferences->setBool("guest_opted", true);
+    m_store->setFailing(true);
+
+    runTask(notifier().logout());
+
+    EXPECT_EQ(state().status(), AuthStatus::unauthenticated);
+    EXPECT_FALSE(m_preferences->contains("guest_opted"));
+    EXPECT_TRUE(logged("W/auth: sign-out could not read the stored sign-in: "));
+    EXPECT_TRUE(logged("W/auth: sign-out could not delete a stored key: "));
 }
 
 TEST_F(AuthNotifierTest, ForcedSessionRefreshReportsARotationThatDidNotHappen)

@@ -121,7 +121,7 @@ TEST_F(AuthServiceTest, AccessTokenIsRefreshedWhenItCannotBeUsed)
         std::optional<QString> accessToken;
         FakeReply refreshReply;
         std::string outcome;
-        int refreshes;  // Qt sends a request again when its connection breaks: -1 for "at least one"
+        int refreshes;
         std::optional<QString> storedAfter;  // access token left in the store
     };
     const std::vector<Row> rows = {
@@ -129,7 +129,12 @@ TEST_F(AuthServiceTest, AccessTokenIsRefreshedWhenItCannotBeUsed)
         {"valid", validToken(), rotation, "response 200", 0, validToken()},
         {"expired, rotated", expiredToken(), rotation, "response 200", 1, rotated},
         {"expired, refused", expiredToken(), FakeReply::json(400, "{}"), "AuthExpiredException", 1, expiredToken()},
-        {"expired, backend answers garbage", expiredToken(), FakeReply::garbage(), "AuthExpiredException", -1, expiredToken()},
+        {"expired, backend answers garbage", expiredToken(), FakeReply::garbage(), "AuthExpiredException", 1, expiredToken()},
+        {"expired, backend closes", expiredToken(), FakeReply::close(), "AuthExpiredException", 1, expiredToken()},
+        {"expired, answer cut short", expiredToken(), FakeReply::cutShort(200, R"({"accessToken":"secret-fragment"})"),
+         "AuthExpiredException", 1, expiredToken()},
+        {"expired, answer not JSON", expiredToken(), FakeReply::json(200, R"({"accessToken":"secret-fragment)"),
+         "AuthExpiredException", 1, expiredToken()},
         {"expired, answer without tokens", expiredToken(), FakeReply::json(200, R"({"accessToken":1})"),
          "AuthExpiredException", 1, expiredToken()},
         {"no exp", unsignedJwt(Json{{"sub", "u1"}}), rotation, "response 200", 1, rotated},
@@ -154,11 +159,7 @@ TEST_F(AuthServiceTest, AccessTokenIsRefreshedWhenItCannotBeUsed)
         service->setOnSessionRevoked([&] { ++revocations; });
 
         EXPECT_EQ(outcomeOf(service->authenticatedGet("/users/me")), row.outcome);
-        if (row.refreshes >= 0) {
-            EXPECT_EQ(m_refreshes, row.refreshes);
-        } else {
-            EXPECT_GE(m_refreshes, 1);
-        }
+        EXPECT_EQ(m_refreshes, row.refreshes);
         EXPECT_EQ(stored(auth_store_keys::accessToken), row.storedAfter);
         if (row.outcome == "response 200") {
             EXPECT_EQ(lastBearer(), "Bearer " + row.storedAfter->toUtf8());
@@ -170,10 +171,13 @@ TEST_F(AuthServiceTest, AccessTokenIsRefreshedWhenItCannotBeUsed)
         EXPECT_EQ(revocations, revoked ? 1 : 0);
         EXPECT_EQ(stored(auth_store_keys::deviceToken).has_value(), !revoked);
         EXPECT_EQ(stored(auth_store_keys::userData).has_value(), row.accessToken.has_value() && !revoked);
-        const bool transportFailure = row.refreshReply.action == FakeReply::Action::Garbage;
-        if (transportFailure || QString::fromUtf8(row.name).contains(u"without tokens")) {
-            EXPECT_TRUE(debugLines.join(u'\n').contains(u"[AuthService] Refresh failed: ")) << debugLines.join(u'\n').toStdString();
+        const QString console = debugLines.join(u'\n');
+        const bool failed = row.outcome == "AuthExpiredException" && row.refreshes == 1
+                            && !QString::fromUtf8(row.name).contains(u"refused");
+        if (failed) {
+            EXPECT_TRUE(console.contains(u"[AuthService] Refresh failed: ")) << console.toStdString();
         }
+        EXPECT_FALSE(console.contains(u"secret-fragment")) << "no part of the answer reaches the console";
     }
 }
 
@@ -199,6 +203,49 @@ TEST_F(AuthServiceTest, RoleChangeAtRefreshReadsTheUserAgain)
             EXPECT_TRUE(stored(auth_store_keys::userData)->contains(u"\"role\":\"vip\""));
         }
     }
+}
+
+TEST_F(AuthServiceTest, AClockFarAheadOfTheBackendsGivesOneRefreshNotALoop)
+{
+    // Every token the backend issues has expired by this clock, also the one a refresh just brought.
+    m_clock.set(SysMicros(std::chrono::seconds(Now + 10 * 365 * 86400)));
+    storeSignIn(expiredToken(), QStringLiteral("r1"), userJson("free"));
+    m_backend.route("POST", api("/auth/refresh"), [this](const RecordedRequest &) {
+        // A loop would go on for good; refusing from the fourth on lets it end and be counted.
+        if (++m_refreshes > 3)
+            return FakeReply::json(400, "{}");
+        return FakeReply::json(200, QByteArray::fromStdString(
+                                        Json{{"accessToken", validToken("vip").toStdString()}, {"refreshToken", "r2"}}.dump()));
+    });
+    m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson("vip").dump())));
+    m_backend.route("GET", api("/devices"), FakeReply::json(200, "[]"));
+    std::optional<User> refreshed;
+    const auto service = makeService();
+    service->setOnUserRefreshed([&](const User &user) { refreshed = user; });
+
+    EXPECT_EQ(outcomeOf(service->authenticatedGet("/devices")), "response 200");
+    EXPECT_EQ(m_refreshes, 1);
+    EXPECT_EQ(m_backend.requestsTo("GET", api("/users/me")).size(), 1);
+    ASSERT_TRUE(refreshed.has_value());
+    EXPECT_EQ(refreshed->role, "vip");
+}
+
+TEST_F(AuthServiceTest, ARedirectIsTheAnswerAndTheTokenStaysWithTheMirror)
+{
+    FakeBackend elsewhere;
+    const QUrl other = elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.5")));
+    elsewhere.setFallback([](const RecordedRequest &) { return FakeReply::json(200, "{}"); });
+    const QByteArray location = other.resolved(QUrl(api("/users/me"))).toEncoded();
+    m_backend.route("GET", api("/moved"), FakeReply{FakeReply::Action::Respond, 302, {{"Location", location}}, {}, {}});
+    m_backend.route("POST", api("/moved"), FakeReply{FakeReply::Action::Respond, 307, {{"Location", location}}, {}, {}});
+    storeSignIn(validToken());
+    const auto service = makeService();
+
+    const HttpResponse read = runTask(service->authenticatedGet("/moved"));
+    EXPECT_EQ(read.status, 302);
+    EXPECT_EQ(read.header("Location"), location);
+    EXPECT_EQ(runTask(service->authenticatedPost("/moved", Json::object())).status, 307);
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "no request, and no bearer token, went to the other host";
 }
 
 TEST_F(AuthServiceTest, AnswersAreCheckedForRevocationQuotaAndUpgrade)

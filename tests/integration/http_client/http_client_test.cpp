@@ -77,10 +77,11 @@ TEST_F(HttpClientTest, AnswersAreResponsesWhateverTheStatusAndTransportFailuresA
         {"server error", FakeReply::json(500, "{}"), 500},
         {"bad gateway", FakeReply::text(502, "bad gateway"), 502},
         {"unavailable", FakeReply::json(503, "{}"), 503},
-        {"reset", FakeReply::reset(), HttpErrorKind::Socket},
-        {"closed without answer", FakeReply::close(), HttpErrorKind::Socket},
-        // Qt reads an answer that is not HTTP as a connection closed before the answer.
-        {"garbage", FakeReply::garbage(), HttpErrorKind::Socket},
+        // Each of these ends the connection after the request was read: the server may have acted on it.
+        {"reset", FakeReply::reset(), HttpErrorKind::Interrupted},
+        {"closed without answer", FakeReply::close(), HttpErrorKind::Interrupted},
+        {"garbage", FakeReply::garbage(), HttpErrorKind::Interrupted},
+        {"body cut short", FakeReply::cutShort(200, R"({"id":"u1","username":"ann"})"), HttpErrorKind::Interrupted},
         {"hang past the limit", FakeReply::hang(), HttpErrorKind::Timeout, 300ms},
         {"slow past the limit", FakeReply::json(200, "{}").after(2s), HttpErrorKind::Timeout, 300ms},
     };
@@ -98,6 +99,36 @@ TEST_F(HttpClientTest, AnswersAreResponsesWhateverTheStatusAndTransportFailuresA
             EXPECT_EQ(describe(error.kind()), describe(row.expected)) << error.what();
             const QString message = QString::fromUtf8(error.what());
             EXPECT_TRUE(message.startsWith(QStringLiteral("GET ") + at(path).toString())) << error.what();
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AWriteIsSentOnceWhateverBecomesOfItsConnection)
+{
+    const std::vector<std::pair<const char *, FakeReply>> rows = {
+        {"closed without answer", FakeReply::close()},
+        {"reset", FakeReply::reset()},
+        {"garbage", FakeReply::garbage()},
+        {"body cut short", FakeReply::cutShort(200, R"({"accessToken":"abcdefgh"})")},
+    };
+    for (const QByteArray &method : {QByteArrayLiteral("POST"), QByteArrayLiteral("PATCH")}) {
+        for (const auto &[name, reply] : rows) {
+            SCOPED_TRACE(method.toStdString() + " " + name);
+            m_backend.clearRequests();
+            m_backend.route(method, "/api/v1/auth/refresh", reply);
+            HttpRequest request = get(at(QStringLiteral("/api/v1/auth/refresh")));
+            request.method = method;
+            request.headers = {{"Content-Type", "application/json"}};
+            request.body = QByteArray(R"({"refreshToken":"r1"})");
+            QtHttpClient client;
+            try {
+                test::runTask(client.send(request));
+                ADD_FAILURE() << "answered";
+            } catch (const HttpError &error) {
+                EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(HttpErrorKind::Interrupted))
+                    << error.what();
+            }
+            EXPECT_EQ(m_backend.requestsTo(method, "/api/v1/auth/refresh").size(), 1);
         }
     }
 }
@@ -125,6 +156,78 @@ TEST(HttpClient, FailuresBeforeAnyAnswerAreClassified)
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(url.toString())) << error.what();
         }
     }
+}
+
+TEST_F(HttpClientTest, RedirectsAreAnswersAndAreNeverFollowed)
+{
+    FakeBackend elsewhere;
+    const QUrl other = elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.3")));
+    elsewhere.setFallback([](const RecordedRequest &) { return FakeReply::json(200, "{}"); });
+    const QByteArray sameHost = at(QStringLiteral("/api/v1/new")).toEncoded();
+    const QByteArray otherHost = other.resolved(QUrl(QStringLiteral("/api/v1/new"))).toEncoded();
+    m_backend.route("GET", "/api/v1/new", FakeReply::json(200, "{}"));
+    for (const int status : {301, 302, 303, 307, 308}) {
+        for (const QByteArray &location : {sameHost, otherHost}) {
+            SCOPED_TRACE(testing::Message() << status << " to " << location.toStdString());
+            m_backend.clearRequests();
+            m_backend.route("GET", "/api/v1/old", FakeReply{FakeReply::Action::Respond, status, {{"Location", location}}, {}, {}});
+            HttpRequest request = get(at(QStringLiteral("/api/v1/old")));
+            request.headers = {{"Authorization", "Bearer abc"}};
+            QtHttpClient client;
+            const HttpResponse response = test::runTask(client.send(request));
+            EXPECT_EQ(response.status, status);
+            EXPECT_EQ(response.header("Location"), location);
+            EXPECT_EQ(m_backend.requests().size(), 1);
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, ErrorTextsNameHostAndPathButNeverTheQuery)
+{
+    m_backend.route("GET", "/api/v1/search", FakeReply::close());
+    m_backend.route("GET", "/api/v1/slow", FakeReply::hang());
+    const ClosedPort closed(MirrorAddress);
+    const std::vector<QUrl> urls = {
+        at(QStringLiteral("/api/v1/search?email=zq9%40example.com&token=t0p")),
+        at(QStringLiteral("/api/v1/slow?email=zq9%40example.com&token=t0p")),
+        closed.origin().resolved(QUrl(QStringLiteral("/api/v1/search?email=zq9%40example.com&token=t0p"))),
+    };
+    for (const QUrl &url : urls) {
+        SCOPED_TRACE(url.toString().toStdString());
+        QtHttpClient client;
+        try {
+            test::runTask(client.send(get(url, 300ms)));
+            ADD_FAILURE() << "answered";
+        } catch (const HttpError &error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("GET ") + url.adjusted(QUrl::RemoveQuery).toString()))
+                << error.what();
+            EXPECT_FALSE(message.contains(u"zq9")) << error.what();
+            EXPECT_FALSE(message.contains(u"t0p")) << error.what();
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AnAnswerAboveTheCapFailsWithItsOwnError)
+{
+    const QByteArray body(4096, 'x');
+    m_backend.route("GET", "/api/v1/big", FakeReply::text(200, body));
+    for (const qint64 cap : {qint64(4095), qint64(1000)}) {
+        SCOPED_TRACE(testing::Message() << "cap " << cap);
+        QtHttpClient client(std::nullopt, 0ms, cap);
+        try {
+            test::runTask(client.send(get(at(QStringLiteral("/api/v1/big")))));
+            ADD_FAILURE() << "answered";
+        } catch (const HttpError &error) {
+            EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(HttpErrorKind::TooLarge)) << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("larger than %1 bytes").arg(cap)))
+                << error.what();
+        }
+    }
+    QtHttpClient atTheCap(std::nullopt, 0ms, body.size());
+    EXPECT_EQ(test::runTask(atTheCap.send(get(at(QStringLiteral("/api/v1/big"))))).body, body);
+    EXPECT_EQ(QtHttpClient::defaultMaxAnswerBytes, 8 * 1024 * 1024);
 }
 
 TEST_F(HttpClientTest, TheClientsDefaultLimitAppliesOnlyToRequestsWithoutTheirOwn)

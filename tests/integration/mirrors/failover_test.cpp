@@ -109,6 +109,7 @@ protected:
     {
         for (const Row &row : rows) {
             SCOPED_TRACE(row.name);
+            m_first.clearRequests();
             m_second.clearRequests();
             m_third.clearRequests();
             serve(row.first, row.second, row.third);
@@ -118,6 +119,9 @@ protected:
             EXPECT_EQ(m_mirrors->pendingFailoverHosts(), row.pendingHosts);
             EXPECT_EQ(m_second.requests().size(), row.requests[0]);
             EXPECT_EQ(m_third.requests().size(), row.requests[1]);
+            if (row.kind == Kind::Write && row.first) {
+                EXPECT_EQ(m_first.requests().size(), 1) << "a write reaches a mirror at most once";
+            }
             test::runTask(sleepFor(Stagger));
         }
     }
@@ -144,12 +148,17 @@ TEST_F(MirrorFailover, RefusalsAndAnswers)
          {"127.0.0.2"}, {1, 0}},
         {"a write answered 500 is not sent again", Kind::Write, FakeReply::text(500, {}), ok, ok, "500 first", "bca",
          {}, {0, 0}},
-        {"a write whose connection is reset goes to the next", Kind::Write, FakeReply::reset(), ok, ok, "200 second",
-         "bca", {"127.0.0.2"}, {1, 0}},
+        {"a write whose connection is reset once it was sent fails, as the mirror may have acted on it", Kind::Write,
+         FakeReply::reset(), ok, ok, "client", "abc", {}, {0, 0}},
+        {"a write whose connection closes once it was sent fails", Kind::Write, FakeReply::close(), ok, ok, "client",
+         "abc", {}, {0, 0}},
+        {"a write answered with garbage fails", Kind::Write, FakeReply::garbage(), ok, ok, "client", "abc", {}, {0, 0}},
+        {"a write whose answer is cut short fails", Kind::Write, FakeReply::cutShort(200, "0123456789"), ok, ok,
+         "client", "abc", {}, {0, 0}},
         {"a 404 is the mirror answering", Kind::Write, FakeReply::text(404, {}), ok, ok, "404 first", "abc", {}, {0, 0}},
         {"a walked read answered 502 everywhere gives the last 502", Kind::WalkedRead, FakeReply::text(502, {}),
          FakeReply::text(502, {}), FakeReply::text(502, {}), "502 third", "abc", {}, {1, 1}},
-        {"a walked read answered with garbage (to Qt a closed connection) moves on", Kind::WalkedRead, FakeReply::garbage(), ok, ok, "200 second",
+        {"a walked read answered with garbage moves on", Kind::WalkedRead, FakeReply::garbage(), ok, ok, "200 second",
          "bca", {"127.0.0.2"}, {1, 0}},
         {"a raced read whose racers answer 503 is answered by the third", Kind::RacedRead, FakeReply::text(503, {}),
          FakeReply::text(503, {}), ok, "200 third", "cab", {}, {1, 1}},

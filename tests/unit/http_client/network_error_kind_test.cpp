@@ -10,6 +10,7 @@ struct Row {
     QNetworkReply::NetworkError error;
     bool hasHttpStatus;
     std::optional<HttpErrorKind> expected;  // none: an HTTP answer
+    bool requestSent = false;
 };
 
 std::string text(const std::optional<HttpErrorKind> &kind)
@@ -31,7 +32,11 @@ TEST(NetworkErrorKind, MapsEveryReplyErrorTheFailoverCaresAbout)
         {QNetworkReply::UnknownServerError, true, std::nullopt},
         {QNetworkReply::UnknownContentError, true, std::nullopt},
         {QNetworkReply::ProtocolInvalidOperationError, false, HttpErrorKind::Protocol},
-        {QNetworkReply::RemoteHostClosedError, true, HttpErrorKind::Socket},
+        {QNetworkReply::RemoteHostClosedError, true, HttpErrorKind::Interrupted, true},
+        {QNetworkReply::RemoteHostClosedError, false, HttpErrorKind::Interrupted, true},
+        {QNetworkReply::RemoteHostClosedError, false, HttpErrorKind::Socket},
+        {QNetworkReply::UnknownNetworkError, false, HttpErrorKind::Interrupted, true},
+        {QNetworkReply::ContentReSendError, false, HttpErrorKind::Interrupted, true},
         {QNetworkReply::OperationCanceledError, true, HttpErrorKind::Canceled},
         {QNetworkReply::ConnectionRefusedError, false, HttpErrorKind::Socket},
         {QNetworkReply::HostNotFoundError, false, HttpErrorKind::Socket},
@@ -49,8 +54,8 @@ TEST(NetworkErrorKind, MapsEveryReplyErrorTheFailoverCaresAbout)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << "error " << row.error << (row.hasHttpStatus ? " with" : " without")
-                                        << " a status");
-        EXPECT_EQ(text(networkErrorKind(row.error, row.hasHttpStatus)), text(row.expected));
+                                        << " a status" << (row.requestSent ? ", sent" : ""));
+        EXPECT_EQ(text(networkErrorKind(row.error, row.hasHttpStatus, row.requestSent)), text(row.expected));
     }
 }
 

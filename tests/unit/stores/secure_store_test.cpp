@@ -1,9 +1,9 @@
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "services/encrypted_file_store.h"
+#include "services/logger_service.h"
 #include "services/secure_store_selector.h"
 #include "services/store_error.h"
 #include "support/run_task.h"
-#include "utils/debug_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,12 +190,101 @@ TEST(SecureStoreSelector, KeepsTheFileStoreThatAlreadyHoldsValues)
     const QString folder = root.filePath(QStringLiteral("secure"));
     test::runTask(EncryptedFileStore(folder).write(QStringLiteral("access_token"), QStringLiteral("kept")));
 
-    QStringList lines;
-    const ScopedDebugLineCapture capture([&](const QString &line) { lines.append(line); });
     const std::unique_ptr<SecureStore> store = test::runTask(selectSecureStore(folder, 500ms));
 
-    ASSERT_NE(dynamic_cast<EncryptedFileStore *>(store.get()), nullptr);
     EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), QStringLiteral("kept"));
+}
+
+// A view of the fake keychain's contents, which outlive each start.
+class KeychainView final : public SecureStore {
+public:
+    explicit KeychainView(std::shared_ptr<InMemorySecureStore> contents) : m_contents(std::move(contents)) {}
+    QCoro::Task<std::optional<QString>> read(QString key) override { return m_contents->read(std::move(key)); }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        return m_contents->write(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> remove(QString key) override { return m_contents->remove(std::move(key)); }
+
+private:
+    std::shared_ptr<InMemorySecureStore> m_contents;
+};
+
+struct FakeKeychain {
+    std::shared_ptr<InMemorySecureStore> contents = std::make_shared<InMemorySecureStore>();
+    KeychainProbe probe = KeychainProbe::Answers;
+    int probes = 0;
+
+    KeychainAccess access()
+    {
+        return {[this](std::chrono::milliseconds) -> QCoro::Task<KeychainProbe> {
+                    ++probes;
+                    co_return probe;
+                },
+                [this]() -> std::unique_ptr<SecureStore> { return std::make_unique<KeychainView>(contents); }};
+    }
+};
+
+class SecureStoreSelectorTest : public testing::Test {
+protected:
+    std::unique_ptr<SecureStore> start() { return test::runTask(selectSecureStore(m_folder, 100ms, m_keychain.access())); }
+
+    QTemporaryDir m_root;
+    QString m_folder = m_root.filePath(QStringLiteral("secure"));
+    FakeKeychain m_keychain;
+};
+
+TEST_F(SecureStoreSelectorTest, TheStoreThatTookTheFirstValueIsOpenedOnEveryLaterStart)
+{
+    struct Row {
+        const char *name;
+        KeychainProbe firstStart;
+        KeychainProbe laterStart;
+        bool inTheKeychain;
+    };
+    const std::vector<Row> rows = {
+        {"keychain answered, later slow", KeychainProbe::Answers, KeychainProbe::Silent, true},
+        {"keychain answered, later gone", KeychainProbe::Answers, KeychainProbe::Unavailable, true},
+        {"no keychain, later one answers", KeychainProbe::Unavailable, KeychainProbe::Answers, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_folder).removeRecursively();
+        m_keychain = FakeKeychain{};
+        m_keychain.probe = row.firstStart;
+        test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t1")));
+
+        m_keychain.probe = row.laterStart;
+        m_keychain.probes = 0;
+        const std::unique_ptr<SecureStore> later = start();
+        EXPECT_EQ(readKey(*later, QStringLiteral("access_token")), QStringLiteral("t1"));
+        EXPECT_EQ(m_keychain.probes, 0) << "the recorded choice is not asked again";
+        EXPECT_EQ(EncryptedFileStore::holdsValues(m_folder), !row.inTheKeychain);
+    }
+}
+
+TEST_F(SecureStoreSelectorTest, ASlowKeychainIsKeptNeverTradedForAnEmptyFileStore)
+{
+    // A sign-in stored before any choice was recorded, behind a keyring that waits for its password.
+    test::runTask(m_keychain.contents->write(QStringLiteral("access_token"), QStringLiteral("kept")));
+    m_keychain.probe = KeychainProbe::Silent;
+
+    const std::unique_ptr<SecureStore> store = start();
+
+    EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), QStringLiteral("kept"));
+    EXPECT_FALSE(EncryptedFileStore::holdsValues(m_folder));
+    EXPECT_TRUE(LoggerService::instance().snapshot().contains(u"W/App: the keychain did not answer within 100 ms"));
+}
+
+TEST_F(SecureStoreSelectorTest, AFailedWriteRecordsNothing)
+{
+    m_keychain.contents->setFailing(true);
+    EXPECT_THROW(test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t1"))), StoreError);
+
+    m_keychain.contents->setFailing(false);
+    m_keychain.probe = KeychainProbe::Unavailable;
+    test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t2")));
+    EXPECT_TRUE(EncryptedFileStore::holdsValues(m_folder)) << "the keychain was never recorded";
 }
 
 }  // namespace

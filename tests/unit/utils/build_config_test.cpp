@@ -1,3 +1,4 @@
+#include "services/logger_service.h"
 #include "utils/build_config.h"
 
 #include <QByteArray>
@@ -25,19 +26,31 @@ TEST(BuildConfig, WireConstantsAndTrustedKeyShape)
     }
 }
 
-TEST(BuildConfig, EnvironmentReplacesBackendSettings)
+// Only a build configured for development or tests lets the environment choose the backend, and
+// then says so in the log.
+TEST(BuildConfig, EnvironmentReplacesBackendSettingsOnlyWhereTheBuildAllowsIt)
 {
     qputenv("MARVU_API_BASE", "http://127.0.0.1:8080/api/v1");
     qputenv("MARVU_TRUSTED_KEYS", "p1=AAAA=,s1=BBBB");
     const BuildConfig config = BuildConfig::fromEnvironment();
     qunsetenv("MARVU_API_BASE");
     qunsetenv("MARVU_TRUSTED_KEYS");
+    const QString log = marvu::LoggerService::instance().snapshot();
 
+    if (!MARVU_ENV_OVERRIDES_BUILT) {
+        EXPECT_EQ(config.defaultBaseUrl, BuildConfig::builtIn().defaultBaseUrl);
+        EXPECT_EQ(config.trustedSigningKeys[0].spki, BuildConfig::builtIn().trustedSigningKeys[0].spki);
+        EXPECT_FALSE(log.contains(u"MARVU_API_BASE"));
+        return;
+    }
     EXPECT_EQ(config.defaultBaseUrl, "http://127.0.0.1:8080/api/v1");
     EXPECT_EQ(config.builtInMirrorBases, QStringList{"http://127.0.0.1:8080/api/v1"});
     ASSERT_EQ(config.trustedSigningKeys.size(), 2);
     EXPECT_EQ(config.trustedSigningKeys[0].spki, "AAAA=");
     EXPECT_EQ(config.trustedSigningKeys[1].keyId, "s1");
+    EXPECT_TRUE(log.contains(u"W/App: MARVU_API_BASE is in effect: http://127.0.0.1:8080/api/v1")) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"W/App: MARVU_TRUSTED_KEYS is in effect: ")) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"MARVU_MIRROR_BASES")) << "not set, so not in effect";
 }
 
 TEST(BuildConfig, OverrideAndReset)
