@@ -20,7 +20,10 @@ void WaitForParent(ProcessRunner &runner, const UpdaterLog &log, std::int32_t pr
     std::error_code error;
     const std::filesystem::path expected = std::filesystem::weakly_canonical(hostProgram, error);
     const std::optional<std::filesystem::path> running = parent->executablePath();
-    if (!running || error || *running != expected) {
+    // Ended meanwhile (its executable can no longer be read): there is nothing to wait for.
+    if (!running)
+        return;
+    if (error || *running != expected) {
         log.WriteLogLine("pid " + std::to_string(processId) + " is not " + hostProgram.string()
                          + "; not waiting for it");
         return;
