@@ -7,6 +7,16 @@
 #include <system_error>
 
 namespace marvu {
+namespace {
+
+// A failed start is logged under the name of the system call that failed.
+#ifdef _WIN32
+constexpr std::string_view startCall = "CreateProcess";
+#else
+constexpr std::string_view startCall = "posix_spawn";
+#endif
+
+}  // namespace
 
 ProcessOutcome RunHiddenProcess(ProcessRunner &runner, const UpdaterLog &log, const ProcessSpec &command,
                                 std::chrono::milliseconds limit, std::chrono::milliseconds afterTerminate)
@@ -19,7 +29,8 @@ ProcessOutcome RunHiddenProcess(ProcessRunner &runner, const UpdaterLog &log, co
     try {
         process = runner.start(inGroup);
     } catch (const std::system_error &error) {
-        log.WriteLogLine("posix_spawn failed, err=" + std::to_string(static_cast<unsigned>(error.code().value())));
+        log.WriteLogLine(std::string(startCall) + " failed, err="
+                         + std::to_string(static_cast<unsigned>(error.code().value())));
         return {};
     }
 

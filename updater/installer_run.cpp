@@ -163,8 +163,8 @@ void InstallerRun::mirror()
     const ProcessOutcome mirrored = RunHiddenProcess(m_runner, m_log,
                                                      BuildMirrorCommand(m_layout.staging, m_layout.targetDir),
                                                      m_timings.mirrorLimit, m_timings.afterTerminate);
-    if (!succeeded(mirrored))
-        Fatal("rsync failed", UpdaterStage::Mirror, verdictCode(mirrored));
+    if (!mirrored.started || mirrored.timedOut || !MirrorSucceeded(mirrored.exitCode))
+        Fatal(mirrorToolName + " failed", UpdaterStage::Mirror, verdictCode(mirrored));
 }
 
 void InstallerRun::recordSuccess()
@@ -183,7 +183,7 @@ void InstallerRun::relaunch()
     try {
         m_runner.startDetached(host);
     } catch (const std::system_error &error) {
-        Fatal("failed to relaunch marvu", UpdaterStage::Relaunch, error.code().value());
+        Fatal("failed to relaunch " + host.program.filename().string(), UpdaterStage::Relaunch, error.code().value());
     }
 }
 

@@ -24,7 +24,10 @@ std::optional<std::string> FindUnsafeArchiveEntry(std::string_view listing)
 {
     while (!listing.empty()) {
         const std::size_t end = listing.find('\n');
-        const std::string_view name = listing.substr(0, end);
+        std::string_view name = listing.substr(0, end);
+        // Tools on Windows may end their lines with CR LF.
+        if (name.ends_with('\r'))
+            name.remove_suffix(1);
         if (leavesFolder(name))
             return std::string(name);
         if (end == std::string_view::npos)

@@ -4,6 +4,10 @@
 
 namespace marvu {
 
+const std::filesystem::path tarToolPath = "/usr/bin/bsdtar";
+const std::filesystem::path mirrorToolPath = "/usr/bin/rsync";
+const std::string mirrorToolName = "rsync";
+
 ProcessSpec BuildTarListCommand(const std::string &archive, const std::string &listing)
 {
     ProcessSpec command;
@@ -36,14 +40,14 @@ ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &des
     return command;
 }
 
+bool MirrorSucceeded(std::uint32_t exitCode)
+{
+    return exitCode == 0;
+}
+
 std::string DisplayCommandLine(const ProcessSpec &command)
 {
-    std::string line = QuoteProgramPath(command.program.string());
-    for (const std::string &argument : command.arguments) {
-        line += ' ';
-        line += QuoteArgument(argument);
-    }
-    return line;
+    return BuildCommandLine(command.program.string(), command.arguments);
 }
 
 }  // namespace marvu

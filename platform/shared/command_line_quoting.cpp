@@ -43,6 +43,18 @@ std::basic_string<Char> quoteProgramPath(std::basic_string_view<Char> path)
     return quoted;
 }
 
+template <typename Char>
+std::basic_string<Char> buildCommandLine(std::basic_string_view<Char> program,
+                                         const std::vector<std::basic_string<Char>> &arguments)
+{
+    std::basic_string<Char> line = quoteProgramPath(program);
+    for (const std::basic_string<Char> &argument : arguments) {
+        line.push_back(Char(' '));
+        line += quoteArgument(std::basic_string_view<Char>(argument));
+    }
+    return line;
+}
+
 }  // namespace
 
 std::wstring QuoteArgument(std::wstring_view argument)
@@ -63,6 +75,16 @@ std::wstring QuoteProgramPath(std::wstring_view path)
 std::string QuoteProgramPath(std::string_view path)
 {
     return quoteProgramPath(path);
+}
+
+std::wstring BuildCommandLine(std::wstring_view program, const std::vector<std::wstring> &arguments)
+{
+    return buildCommandLine(program, arguments);
+}
+
+std::string BuildCommandLine(std::string_view program, const std::vector<std::string> &arguments)
+{
+    return buildCommandLine(program, arguments);
 }
 
 }  // namespace marvu

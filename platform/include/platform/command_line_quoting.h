@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marvu {
 
@@ -17,5 +18,10 @@ std::wstring QuoteArgument(std::wstring_view argument);
 std::string QuoteArgument(std::string_view argument);
 std::wstring QuoteProgramPath(std::wstring_view path);
 std::string QuoteProgramPath(std::string_view path);
+
+// The whole command line of a start: the program through QuoteProgramPath, then each argument through
+// QuoteArgument, separated by one blank.
+std::wstring BuildCommandLine(std::wstring_view program, const std::vector<std::wstring> &arguments);
+std::string BuildCommandLine(std::string_view program, const std::vector<std::string> &arguments);
 
 }  // namespace marvu

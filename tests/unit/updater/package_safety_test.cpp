@@ -19,6 +19,7 @@ TEST(FindUnsafeArchiveEntry, AbsoluteNamesAndParentComponents)
         {"data/../../evil", "data/../../evil"},
         {"data/..\n", "data/.."},
         {"marvu\n/etc/cron.d/x\n", "/etc/cron.d/x"},
+        {"marvu\r\n../evil\r\n", "../evil"},
         {"", std::nullopt},
     };
     for (const auto &[listing, unsafe] : cases)
