@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,12 @@ struct Listeners {
             auto server = std::make_unique<QTcpServer>();
             if (!server->listen(QHostAddress::LocalHost))
                 throw std::runtime_error("cannot listen on loopback");
+            // Accepted connections are dropped at once, so the backlog never fills over the rounds.
+            QTcpServer *listener = server.get();
+            QObject::connect(listener, &QTcpServer::newConnection, listener, [listener] {
+                while (listener->hasPendingConnections())
+                    delete listener->nextPendingConnection();
+            });
             Server node;
             node.id = QStringLiteral("p%1").arg(i);
             node.ip = QStringLiteral("127.0.0.1");

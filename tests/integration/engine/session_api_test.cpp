@@ -109,7 +109,8 @@ TEST_F(SessionApiTest, EndIsRetriedOnlyOnServerErrorsTimeoutsAndRateLimits)
         runTask(m_sessions.end("s 1", SessionEnd{}), 20s);
         EXPECT_EQ(ends().size(), row.sends);
         if (row.sends == 3) {
-            EXPECT_GE(timer.elapsed(), 1200) << "waits of 400 ms and 800 ms";
+            // Waits of 400 ms and 800 ms; coarse timers may fire up to 5 % early.
+            EXPECT_GE(timer.elapsed(), 1140);
         }
     }
 }
