@@ -96,6 +96,9 @@ void DemoBackend::installRoutes()
     route("GET", "/devices", &DemoBackend::listDevices);
     route("GET", "/config/public-app", &DemoBackend::publicConfig);
     route("GET", "/config/mirrors", &DemoBackend::mirrorList);
+    route("GET", "/nodes/connect", &DemoBackend::nodesConnect);
+    route("GET", "/nodes/preview", &DemoBackend::nodesPreview);
+    route("GET", "/config/blocklist", &DemoBackend::blocklist);
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix)
             ? deviceById(request)

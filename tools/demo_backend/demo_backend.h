@@ -16,8 +16,9 @@
 namespace marvu::demo {
 
 // A stand-in for the service's backend, for trying the client without it: accounts with sign-in,
-// registration, token refresh and sign-out, the account's devices, the public configuration and a
-// mirror list signed with a key made at start. Everything lives in memory and is lost at exit.
+// registration, token refresh and sign-out, the account's devices, the public configuration, a
+// node list per tier, and a mirror list and a block list signed with a key made at start.
+// Everything lives in memory and is lost at exit.
 // Serves plain HTTP on one loopback address.
 class DemoBackend final : public QObject {
     Q_OBJECT
@@ -58,6 +59,9 @@ private:
     Reply deviceById(const Request &request);
     Reply publicConfig(const Request &request);
     Reply mirrorList(const Request &request);
+    Reply nodesConnect(const Request &request);
+    Reply nodesPreview(const Request &request);
+    Reply blocklist(const Request &request);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.

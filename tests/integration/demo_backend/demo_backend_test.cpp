@@ -1,11 +1,14 @@
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "models/device.h"
+#include "services/api_service.h"
 #include "services/app_config_service.h"
+#include "services/blocklist_service.h"
 #include "services/auth_service.h"
 #include "services/device_identity_service.h"
 #include "services/device_limit_exception.h"
 #include "services/device_service.h"
 #include "services/mirror_service.h"
+#include "services/node_choice.h"
 #include "services/qt_http_client.h"
 #include "services/system_device_info_source.h"
 #include "support/run_task.h"
@@ -14,6 +17,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace marvu;
 using namespace marvu::test;
@@ -104,6 +109,30 @@ TEST_F(DemoBackendTest, AccountAtItsDeviceLimitSignsInBySigningAnotherDeviceOut)
     ASSERT_EQ(others.size(), 1);
     EXPECT_EQ(runTask(m_auth->kickAndLogin("full", "full-pass", others)).status(), AuthStatus::authenticated);
     EXPECT_EQ(runTask(DeviceService(m_auth).list()).size(), 1);
+}
+
+TEST_F(DemoBackendTest, NodesPerTierAndASignedBlockList)
+{
+    const auto blocklist = std::make_shared<BlocklistService>(m_store, m_client);
+    runTask(blocklist->refresh(m_mirrors->mirrors()));
+    EXPECT_EQ(blocklist->version(), 1) << "the printed key verifies the served block list";
+    EXPECT_FALSE(blocklist->domains().isEmpty());
+
+    ApiService api(m_auth, m_store);
+    const QList<Server> preview = runTask(api.fetchPreviewNodes());
+    ASSERT_GE(preview.size(), 12);
+    EXPECT_FALSE(preview.first().uuid.has_value()) << "the preview carries no credentials";
+
+    const AuthState signedIn = runTask(m_auth->login("demo", "demo-pass"));
+    const QList<Server> nodes = runTask(api.fetchServers(signedIn.user()->id));
+    EXPECT_GE(groupByCountry(nodes).size(), 5);
+    const auto count = [&](auto predicate) { return std::count_if(nodes.begin(), nodes.end(), predicate); };
+    EXPECT_GT(count([](const Server &s) { return s.locked && !s.uuid; }), 0) << "paid nodes are locked for free";
+    EXPECT_EQ(count([](const Server &s) { return s.status == QLatin1String("offline"); }), 1);
+    const std::optional<Server> best = pickBest(nodes, {});
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(best->canConnect());
+    EXPECT_TRUE(best->ip->startsWith("127."));
 }
 
 }  // namespace

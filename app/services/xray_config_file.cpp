@@ -1,0 +1,58 @@
+#include "services/xray_config_file.h"
+
+#include "models/app_mode_config.h"
+#include "services/store_files.h"
+#include "services/xray_config.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace marvu {
+namespace {
+
+const QString FileName = QStringLiteral("/xray_config.json");
+const QString ExpectedFlow = QStringLiteral("xtls-rprx-vision");
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}  // namespace
+
+QString xrayConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/engine");
+}
+
+WrittenXrayConfig writeXrayConfig(const Server &server, const XrayConfigRequest &request, const QString &folder)
+{
+    WrittenXrayConfig written;
+    if (!server.flow.isEmpty() && server.flow != ExpectedFlow) {
+        written.logLines.append(QStringLiteral("[XrayService] WARN: unexpected flow \"%1\" (expected \"%2\" or empty) — "
+                                               "may fail silently")
+                                    .arg(server.flow, ExpectedFlow));
+    }
+    const bool smartRoute = effectiveSmartRoute(request.smartRoute);
+    const Json config = buildXrayConfig(server, XrayConfigOptions{request.blocklistDomains, request.enhancedBlock,
+                                                                  false, request.metricsPort, smartRoute});
+    int directRules = 0;
+    for (const Json &rule : config["routing"]["rules"])
+        directRules += rule["outboundTag"] == "direct" ? 1 : 0;
+    written.logLines.append(QStringLiteral("[XrayService] direct egress: unsupported smartRoute=%1(stored:%2) directRules=%3")
+                                .arg(flag(smartRoute), flag(request.smartRoute))
+                                .arg(directRules));
+    const QString operation = QStringLiteral("writing the proxy configuration");
+    store_files::ensurePrivateFolder(folder, operation);
+    written.path = folder + FileName;
+    store_files::writeAtomically(written.path, xrayConfigText(config), QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                                 operation);
+    return written;
+}
+
+void removeXrayConfig(const QString &folder)
+{
+    QFile::remove(folder + FileName);
+}
+
+}  // namespace marvu

@@ -1,0 +1,35 @@
+#include "tools/demo_backend/demo_backend.h"
+
+#include "models/blocklist_config.h"
+#include "tools/demo_backend/demo_nodes.h"
+#include "utils/canonical_json.h"
+
+namespace marvu::demo {
+
+fake::FakeReply DemoBackend::nodesConnect(const Request &request)
+{
+    Reply refusalReply;
+    const std::optional<DemoSession> session = authorize(request, refusalReply);
+    if (!session)
+        return refusalReply;
+    const DemoAccount *account = accountOf(*session);
+    return Reply::json(200, canonicalJson(Json{{"nodes", demoNodesFor(account ? account->role : QString())}}));
+}
+
+fake::FakeReply DemoBackend::nodesPreview(const Request &)
+{
+    return Reply::json(200, canonicalJson(Json{{"nodes", demoPreviewNodes()}}));
+}
+
+fake::FakeReply DemoBackend::blocklist(const Request &)
+{
+    BlocklistConfig config;
+    config.version = 1;
+    config.issuedAt = IsoTime::now();
+    config.domains = {QStringLiteral("ads.example.com"), QStringLiteral("tracker.example.net")};
+    config.categories = {QStringLiteral("ads"), QStringLiteral("tracking")};
+    config.signatures = QList<KeyedSignature>{{QStringLiteral("p1"), m_signingKey.sign(config.canonicalMessage())}};
+    return Reply::json(200, canonicalJson(config.toJson()));
+}
+
+}  // namespace marvu::demo
