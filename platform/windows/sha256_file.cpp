@@ -6,6 +6,7 @@
 #include <bcrypt.h>
 
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace marvu {
@@ -52,6 +53,16 @@ private:
 
 Sha256Digest Sha256OfFile(const std::filesystem::path &file)
 {
+    std::error_code readError;
+    const Sha256Digest digest = Sha256OfFile(file, readError);
+    if (readError)
+        throw std::system_error(readError, "read " + file.string());
+    return digest;
+}
+
+Sha256Digest Sha256OfFile(const std::filesystem::path &file, std::error_code &readError)
+{
+    readError.clear();
     const UniqueHandle input(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!input.valid())
@@ -61,8 +72,10 @@ Sha256Digest Sha256OfFile(const std::filesystem::path &file)
     std::vector<std::uint8_t> buffer(65536);
     for (;;) {
         DWORD got = 0;
-        if (!::ReadFile(input.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            throw lastWin32Error("read", file);
+        if (!::ReadFile(input.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            readError = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+            break;
+        }
         if (got == 0)
             break;
         hash.add(buffer.data(), got);
