@@ -9,6 +9,7 @@ namespace marvu {
 
 class Engine;
 class NativeVpnPlatform;
+class UpdaterLauncher;
 class VpnPlatformChannel;
 
 // The host's one window: it starts the engine with the application module, registers the VPN channels
@@ -23,6 +24,8 @@ public:
         QString executableDir;
         // None when this build has no native VPN platform; the VPN channels then do not exist.
         NativeVpnPlatform *vpnPlatform = nullptr;
+        // Answers the channel's updater launches; none answers them SPAWN_FAILED.
+        UpdaterLauncher *updaterLauncher = nullptr;
     };
 
     static constexpr int kX = 10;
@@ -41,9 +44,11 @@ public:
     void raise();
     // Tears the VPN down, then releases the view and the engine. Safe to call again.
     void destroyWindow();
+    // The channels stop delivering, then the VPN is undone. Any thread: the exit for an update runs it
+    // on its own.
+    void teardownVpn();
 
 private:
-    void teardownVpn();
 
     Options m_options;
     std::unique_ptr<Engine> m_engine;

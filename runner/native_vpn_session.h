@@ -51,7 +51,6 @@ public:
     std::optional<UplinkRoute> uplinkRoute() override;
     qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) override;
     void removeUpdateBypassRoutes() override;
-    LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;
     void teardown() override;
 

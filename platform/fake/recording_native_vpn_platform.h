@@ -31,7 +31,6 @@ public:
     std::optional<UplinkRoute> uplinkRoute() override;
     qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) override;
     void removeUpdateBypassRoutes() override;
-    LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;
     void teardown() override;
 
@@ -42,7 +41,6 @@ public:
     // The tunnel ends by itself, as when tun2socks dies; reported only when the tunnel was up.
     void endTunnelByItself();
     void setUplinkRoute(std::optional<UplinkRoute> route);
-    void setLaunchUpdaterOutcome(LaunchUpdaterOutcome outcome);
 
 private:
     void record(const QString &call);
@@ -54,7 +52,6 @@ private:
     bool m_connecting = false;
     std::optional<ConnectTicket> m_ticketInFlight;
     std::optional<UplinkRoute> m_uplinkRoute;
-    LaunchUpdaterOutcome m_launchOutcome = LaunchUpdaterOutcome::launched;
     std::function<void()> m_tunnelEnded;
     std::vector<std::thread> m_workers;
 };

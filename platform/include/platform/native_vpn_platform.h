@@ -11,10 +11,8 @@
 
 namespace marvu {
 
-enum class LaunchUpdaterOutcome { launched, executableDirUnknown, spawnFailed };
-
-// The native VPN platform behind the host's VPN channel: the tunnel session, the update bypass routes
-// and the updater launch. The channel checks the arguments and words the answers; it calls every
+// The native VPN platform behind the host's VPN channel: the tunnel session and the update bypass
+// routes. The channel checks the arguments and words the answers; it calls every
 // operation on the main thread.
 class NativeVpnPlatform {
 public:
@@ -35,8 +33,6 @@ public:
     // Returns how many bypass routes this call recorded for the mirrors' hosts.
     virtual qint32 addUpdateBypassRoutes(const QStringList &mirrorUrls) = 0;
     virtual void removeUpdateBypassRoutes() = 0;
-    // On launched the platform ends the host process shortly after.
-    virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;
 
     // Ends the helper programs that an earlier run left running from the install folder and removes the
     // TUN device it left behind. The host calls it once at start-up, before anything else of it runs.
