@@ -58,6 +58,9 @@ private:
     Reply deviceById(const Request &request);
     Reply publicConfig(const Request &request);
     Reply mirrorList(const Request &request);
+    Reply crashBundle(const Request &request);
+    Reply ticketDiagnostic(const Request &request);
+    static bool isTicketDiagnosticPath(const QString &path);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
