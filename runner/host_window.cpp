@@ -26,7 +26,8 @@ void HostWindow::create()
     view.setGeometry(kX, kY, kWidth, kHeight);
 
     if (m_options.vpnPlatform) {
-        m_vpnChannel = std::make_unique<VpnPlatformChannel>(*m_options.vpnPlatform, m_options.executableDir);
+        m_vpnChannel = std::make_unique<VpnPlatformChannel>(*m_options.vpnPlatform, m_options.executableDir,
+                                                            m_options.updaterLauncher);
         m_vpnChannel->registerVpnChannels(m_engine->messenger());
     }
     m_engine->run();

@@ -9,6 +9,7 @@ namespace marvu {
 
 class Engine;
 class NativeVpnPlatform;
+class UpdaterLauncher;
 class VpnPlatformChannel;
 
 // The host's one window: it starts the engine with the application module, registers the VPN channels
@@ -23,6 +24,8 @@ public:
         QString executableDir;
         // None when this build has no native VPN platform; the VPN channels then do not exist.
         NativeVpnPlatform *vpnPlatform = nullptr;
+        // Answers the channel's updater launches; none answers them SPAWN_FAILED.
+        UpdaterLauncher *updaterLauncher = nullptr;
     };
 
     static constexpr int kX = 10;
@@ -41,7 +44,8 @@ public:
     void raise();
     // Tears the VPN down, then releases the view and the engine. Safe to call again.
     void destroyWindow();
-    // The first step of destroyWindow() alone, for an exit that cannot release the view any more.
+    // The channels stop delivering, then the VPN is undone: the first step of destroyWindow() alone, for an
+    // exit that cannot release the view any more. Any thread: the exit for an update runs it on its own.
     void teardownVpn();
 
 private:

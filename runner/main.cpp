@@ -1,9 +1,12 @@
 #include "command_line.h"
+#include "detached_updater_launcher.h"
+#include "exit_for_update.h"
 #include "host_paths.h"
 #include "host_window.h"
 #include "host_window_title.h"
 #include "native_vpn_session.h"
 #include "quit_signals.h"
+#include "staged_updater_promotion.h"
 #include "teardown_at_exit.h"
 #ifdef MARVU_TEST_HOOKS
 #include "test_crash_trigger.h"
@@ -15,6 +18,8 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+
+#include <unistd.h>
 
 #include <exception>
 #include <memory>
@@ -45,6 +50,20 @@ std::unique_ptr<marvu::NativeVpnPlatform> createVpnPlatform()
     }
 }
 
+// The way out once the installer runs. The proxy engine and tun2socks were started from the install
+// folder and would keep their files busy and their ports taken while the installer replaces them.
+marvu::ExitForUpdate::Steps exitForUpdateSteps(marvu::HostWindow &window, marvu::NativeVpnPlatform *platform)
+{
+    marvu::ExitForUpdate::Steps steps;
+    steps.teardownVpn = [&window] { window.teardownVpn(); };
+    if (platform) {
+        steps.removeUpdateBypassRoutes = [platform] { platform->removeUpdateBypassRoutes(); };
+        steps.stopHelpers = [platform] { platform->cleanupLeftovers(); };
+    }
+    steps.endProcess = marvu::ExitForUpdate::immediateProcessEnd();
+    return steps;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -71,15 +90,29 @@ int main(int argc, char *argv[])
     const std::unique_ptr<marvu::NativeVpnPlatform> vpnPlatform = createVpnPlatform();
     if (vpnPlatform)
         vpnPlatform->cleanupLeftovers();
+    const QString executableDir = marvu::HostPaths::executableDir();
+    marvu::PromoteStagedUpdater(executableDir.toStdString());
 
     QGuiApplication application(argc, argv);
+    const std::unique_ptr<marvu::ProcessRunner> processes = marvu::CreateSystemProcessRunner();
+    // Set once the window exists; a launch can only come through the window's channel.
+    std::function<void()> exitForUpdate;
+    marvu::DetachedUpdaterLauncher updaterLauncher(*processes, {
+        .installFolder = executableDir.toStdString(),
+        .hostProcessId = static_cast<int>(::getpid()),
+        .afterLaunch = [&exitForUpdate] { exitForUpdate(); },
+    });
     marvu::HostWindow window({
         .appModulePath = marvu::HostPaths::appModulePath(),
         .arguments = arguments,
         .title = marvu::hostWindowTitle(marvu::userInterfaceLanguage()),
-        .executableDir = marvu::HostPaths::executableDir(),
+        .executableDir = executableDir,
         .vpnPlatform = vpnPlatform.get(),
+        .updaterLauncher = &updaterLauncher,
     });
+    exitForUpdate = [&window, platform = vpnPlatform.get()] {
+        marvu::ExitForUpdate::start(exitForUpdateSteps(window, platform));
+    };
     try {
         window.create();
     } catch (const std::exception &error) {

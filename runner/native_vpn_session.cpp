@@ -119,12 +119,6 @@ void NativeVpnSession::removeUpdateBypassRoutes()
     m_routes.removeUpdateBypassRoutes();
 }
 
-LaunchUpdaterOutcome NativeVpnSession::launchUpdater(const QString &, const QString &)
-{
-    m_settings.warn("launchUpdater: this host does not start the updater yet");
-    return LaunchUpdaterOutcome::spawnFailed;
-}
-
 void NativeVpnSession::cleanupLeftovers()
 {
     m_tun2socks.killOrphanedHelpers(m_settings.installFolder);

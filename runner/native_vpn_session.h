@@ -51,7 +51,6 @@ public:
     std::optional<UplinkRoute> uplinkRoute() override;
     void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
     void removeUpdateBypassRoutes() override;
-    LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;
     void teardown() override;
 

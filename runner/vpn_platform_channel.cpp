@@ -30,8 +30,12 @@ const QString VpnPlatformChannel::kMethodChannelName = QStringLiteral("com.lanve
 const QString VpnPlatformChannel::kEventChannelName = QStringLiteral("com.lanvex/vpn_events");
 const QString VpnPlatformChannel::kDisconnectedEvent = QStringLiteral("vpn_disconnected");
 
-VpnPlatformChannel::VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir)
-    : m_platform(platform), m_executableDir(std::move(executableDir)), m_mainThread(MainThreadQueue::create())
+VpnPlatformChannel::VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir,
+                                       UpdaterLauncher *updaterLauncher)
+    : m_platform(platform),
+      m_updaterLauncher(updaterLauncher),
+      m_executableDir(std::move(executableDir)),
+      m_mainThread(MainThreadQueue::create())
 {
     std::weak_ptr<MainThreadQueue> queue = m_mainThread;
     m_platform.setTunnelEndedNotifier([this, queue] {
@@ -193,7 +197,9 @@ void VpnPlatformChannel::handleLaunchUpdater(const MethodCall &call, PendingResu
     const QString expectedSha256 = getStringArgument(*arguments, QStringLiteral("expectedSha256")).value_or(QString());
     if (zipPath.isEmpty() || expectedSha256.isEmpty())
         return answerError(result, VpnChannelError::updaterArgumentsRequired());
-    switch (m_platform.launchUpdater(zipPath, expectedSha256)) {
+    if (!m_updaterLauncher)
+        return answerError(result, VpnChannelError::updaterSpawnFailed());
+    switch (m_updaterLauncher->launchUpdater(zipPath, expectedSha256)) {
     case LaunchUpdaterOutcome::launched:
         result.success(true);
         break;

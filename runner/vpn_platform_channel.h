@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater_launcher.h"
+
 #include "platform/native_vpn_platform.h"
 
 #include <embedding/channel_value.h>
@@ -23,7 +25,7 @@ class MainThreadQueue;
 
 // The host's side of the two VPN channels: "com.lanvex/vpn_channel" for method calls and
 // "com.lanvex/vpn_events" for the one event "vpn_disconnected". It checks the arguments, hands each
-// call to the native VPN platform and words its answers. Answers and events leave on the main thread;
+// call to the native VPN platform (the updater launch to the launcher) and words its answers. Answers and events leave on the main thread;
 // what the platform's workers report is posted there first.
 //
 // While shutting down nothing more reaches the application: calls are released unanswered, listen and
@@ -34,7 +36,8 @@ public:
     static const QString kEventChannelName;
     static const QString kDisconnectedEvent;
 
-    VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir);
+    // Without a launcher every updater launch answers SPAWN_FAILED.
+    VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir, UpdaterLauncher *updaterLauncher = nullptr);
     ~VpnPlatformChannel();
     VpnPlatformChannel(const VpnPlatformChannel &) = delete;
     VpnPlatformChannel &operator=(const VpnPlatformChannel &) = delete;
@@ -62,6 +65,7 @@ private:
     void removeChannelHandlers();
 
     NativeVpnPlatform &m_platform;
+    UpdaterLauncher *const m_updaterLauncher;
     const QString m_executableDir;
     // Stands in for the window that the platform's workers post to; closed when the channel goes.
     std::shared_ptr<MainThreadQueue> m_mainThread;

@@ -1,5 +1,4 @@
-#include "main/app_bootstrap.h"
-#include "services/logger_service.h"
+#include "main/app_boot.h"
 
 #include <embedding/app_start_context.h>
 
@@ -9,10 +8,9 @@
 // thread, before the window is shown.
 extern "C" __attribute__((visibility("default"))) bool marvu_app_main(const marvu::AppStartContext &context)
 {
-    marvu::LoggerService &log = marvu::LoggerService::instance();
-    log.init();
-    log.i(QStringLiteral("App"), QStringLiteral("launch"));
-    return marvu::AppBootstrap(marvu::AppBootstrap::standardSettings()).start(context.view);
+    // Lives for the process: its hooks report errors until the end.
+    static marvu::AppBoot boot(marvu::AppBoot::standardSettings());
+    return boot.start(context.view);
 }
 
 static_assert(std::is_same_v<decltype(&marvu_app_main), marvu::AppEntryPoint>,

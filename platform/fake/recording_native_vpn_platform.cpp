@@ -87,13 +87,6 @@ void RecordingNativeVpnPlatform::removeUpdateBypassRoutes()
     record(QStringLiteral("removeUpdateBypassRoutes"));
 }
 
-LaunchUpdaterOutcome RecordingNativeVpnPlatform::launchUpdater(const QString &zipPath, const QString &expectedSha256)
-{
-    std::lock_guard lock(m_mutex);
-    m_calls.append(QStringLiteral("launchUpdater %1 %2").arg(zipPath, expectedSha256));
-    return m_launchOutcome;
-}
-
 void RecordingNativeVpnPlatform::cleanupLeftovers()
 {
     record(QStringLiteral("cleanupLeftovers"));
@@ -146,12 +139,6 @@ void RecordingNativeVpnPlatform::setUplinkRoute(std::optional<UplinkRoute> route
 {
     std::lock_guard lock(m_mutex);
     m_uplinkRoute = std::move(route);
-}
-
-void RecordingNativeVpnPlatform::setLaunchUpdaterOutcome(LaunchUpdaterOutcome outcome)
-{
-    std::lock_guard lock(m_mutex);
-    m_launchOutcome = outcome;
 }
 
 void RecordingNativeVpnPlatform::record(const QString &call)

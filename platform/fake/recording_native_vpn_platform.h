@@ -32,7 +32,6 @@ public:
     // Answers at once with the number of mirrors.
     void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
     void removeUpdateBypassRoutes() override;
-    LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;
     void cleanupLeftovers() override;
     void teardown() override;
 
@@ -43,7 +42,6 @@ public:
     // The tunnel ends by itself, as when tun2socks dies; reported only when the tunnel was up.
     void endTunnelByItself();
     void setUplinkRoute(std::optional<UplinkRoute> route);
-    void setLaunchUpdaterOutcome(LaunchUpdaterOutcome outcome);
 
 private:
     void record(const QString &call);
@@ -55,7 +53,6 @@ private:
     bool m_connecting = false;
     std::optional<ConnectTicket> m_ticketInFlight;
     std::optional<UplinkRoute> m_uplinkRoute;
-    LaunchUpdaterOutcome m_launchOutcome = LaunchUpdaterOutcome::launched;
     std::function<void()> m_tunnelEnded;
     std::vector<std::thread> m_workers;
 };

@@ -99,10 +99,12 @@ void DemoBackend::installRoutes()
     route("GET", "/nodes/connect", &DemoBackend::nodesConnect);
     route("GET", "/nodes/preview", &DemoBackend::nodesPreview);
     route("GET", "/config/blocklist", &DemoBackend::blocklist);
+    route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
     m_server.setFallback([this](const Request &request) {
-        const Reply reply = request.path.startsWith(DevicePathPrefix)
-            ? deviceById(request)
-            : refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
+        const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request)
+            : request.method == "POST" && isTicketDiagnosticPath(request.path)
+                ? ticketDiagnostic(request)
+                : refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
         return reply;
     });

@@ -62,6 +62,9 @@ private:
     Reply nodesConnect(const Request &request);
     Reply nodesPreview(const Request &request);
     Reply blocklist(const Request &request);
+    Reply crashBundle(const Request &request);
+    Reply ticketDiagnostic(const Request &request);
+    static bool isTicketDiagnosticPath(const QString &path);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.

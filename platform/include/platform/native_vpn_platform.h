@@ -11,10 +11,8 @@
 
 namespace marvu {
 
-enum class LaunchUpdaterOutcome { launched, executableDirUnknown, spawnFailed };
-
-// The native VPN platform behind the host's VPN channel: the tunnel session, the update bypass routes
-// and the updater launch. The channel checks the arguments and words the answers; it calls every
+// The native VPN platform behind the host's VPN channel: the tunnel session and the update bypass
+// routes. The channel checks the arguments and words the answers; it calls every
 // operation on the main thread.
 class NativeVpnPlatform {
 public:
@@ -37,8 +35,6 @@ public:
     // it recorded.
     virtual void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) = 0;
     virtual void removeUpdateBypassRoutes() = 0;
-    // On launched the platform ends the host process shortly after.
-    virtual LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) = 0;
 
     // Ends the helper programs that an earlier run left running from the install folder and removes the
     // TUN device and the routes tagged as this program's that it left behind. The host calls it once at

@@ -7,6 +7,7 @@
 #include "services/device_identity_service.h"
 #include "services/device_limit_exception.h"
 #include "services/device_service.h"
+#include "services/diagnostic_service.h"
 #include "services/mirror_service.h"
 #include "services/node_choice.h"
 #include "services/qt_http_client.h"
@@ -15,6 +16,7 @@
 #include "utils/build_config.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,3 +138,21 @@ TEST_F(DemoBackendTest, NodesPerTierAndASignedBlockList)
 }
 
 }  // namespace
+
+TEST_F(DemoBackendTest, AcceptsCrashBundlesAndTicketDiagnostics)
+{
+    QTemporaryDir folder;
+    DiagnosticService::Environment environment;
+    environment.bundleFolder = folder.filePath("bundles");
+    DiagnosticService diagnostics(environment);
+    const QString bundle = diagnostics.buildBundle(BundleKind::userAttached, "user_initiated", std::nullopt, {});
+
+    EXPECT_TRUE(runTask(diagnostics.uploadCrashBundle(bundle, Json{{"trigger", "user_initiated"}}, m_mirrors)));
+
+    runTask(m_auth->login("demo", "demo-pass"));
+    const QString token = runTask(m_auth->getAccessToken());
+    const Json message = runTask(diagnostics.uploadTicketBundle("t 1", bundle, token, m_mirrors));
+    EXPECT_EQ(message["ticketId"], "t 1");
+    EXPECT_EQ(message["messageType"], "DIAGNOSTIC");
+    EXPECT_THROW(runTask(diagnostics.uploadTicketBundle("t 1", bundle, "not-a-token", m_mirrors)), std::exception);
+}

@@ -26,6 +26,17 @@ namespace {
 
 const QString kExecutableDir = QStringLiteral("/opt/marvu");
 
+// Records each launch and answers the outcome a test chose.
+struct RecordingUpdaterLauncher final : UpdaterLauncher {
+    LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override
+    {
+        launches.append(zipPath + ' ' + expectedSha256);
+        return outcome;
+    }
+    QStringList launches;
+    LaunchUpdaterOutcome outcome = LaunchUpdaterOutcome::launched;
+};
+
 MethodResponse invalidArg(const char *message)
 {
     return MethodResponse::error("INVALID_ARG", message);
@@ -59,7 +70,8 @@ protected:
 
     Messenger messenger;
     RecordingNativeVpnPlatform platform;
-    VpnPlatformChannel channel{platform, kExecutableDir};
+    RecordingUpdaterLauncher launcher;
+    VpnPlatformChannel channel{platform, kExecutableDir, &launcher};
     MethodChannelClient client{messenger, VpnPlatformChannel::kMethodChannelName};
     EventChannelClient events{messenger, VpnPlatformChannel::kEventChannelName};
 };
@@ -107,9 +119,9 @@ TEST_F(VpnChannelTest, EveryMethodAnswersItsArgumentShapesAtOnce)
         EXPECT_EQ(call(row.method, row.arguments), row.expected);
     }
     EXPECT_EQ(platform.calls(), (QStringList{"stopVpn", "uplinkRoute", "addUpdateBypassRoutes ",
-                                             "addUpdateBypassRoutes https://h.example/", "removeUpdateBypassRoutes",
-                                             "launchUpdater /p.zip ab"}))
+                                             "addUpdateBypassRoutes https://h.example/", "removeUpdateBypassRoutes"}))
         << "argument errors must reach nothing";
+    EXPECT_EQ(launcher.launches, QStringList{"/p.zip ab"});
 }
 
 TEST_F(VpnChannelTest, UplinkKeyNamesTheRouteInLowerCaseHex)
@@ -195,10 +207,19 @@ TEST_F(VpnChannelTest, ConnectFailuresCarryTheirCodeAndMessage)
 TEST_F(VpnChannelTest, LaunchUpdaterFailuresCarryTheirCodeAndMessage)
 {
     const ChannelMap arguments{{"zipPath", "/tmp/u/p.zip"}, {"expectedSha256", "ab"}};
-    platform.setLaunchUpdaterOutcome(LaunchUpdaterOutcome::executableDirUnknown);
+    launcher.outcome = LaunchUpdaterOutcome::executableDirUnknown;
     EXPECT_EQ(call("launchUpdater", arguments), MethodResponse::error("EXEC_DIR", "readlink /proc/self/exe failed"));
-    platform.setLaunchUpdaterOutcome(LaunchUpdaterOutcome::spawnFailed);
+    launcher.outcome = LaunchUpdaterOutcome::spawnFailed;
     EXPECT_EQ(call("launchUpdater", arguments), MethodResponse::error("SPAWN_FAILED", "Could not spawn updater"));
+
+    Messenger otherMessenger;
+    VpnPlatformChannel withoutLauncher(platform, kExecutableDir);
+    withoutLauncher.registerVpnChannels(otherMessenger);
+    MethodChannelClient otherClient(otherMessenger, VpnPlatformChannel::kMethodChannelName);
+    QList<MethodResponse> responses;
+    otherClient.invokeMethod("launchUpdater", arguments, [&responses](const MethodResponse &response) { responses.append(response); });
+    settle();
+    EXPECT_EQ(responses, QList<MethodResponse>{MethodResponse::error("SPAWN_FAILED", "Could not spawn updater")});
 }
 
 TEST_F(VpnChannelTest, NothingIsAnsweredAfterShutDown)

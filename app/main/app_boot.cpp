@@ -1,0 +1,92 @@
+#include "main/app_boot.h"
+
+#include "main/dispatcher_error_hook.h"
+#include "main/qml_error_hook.h"
+#include "services/logger_service.h"
+#include "services/mirror_service.h"
+#include "services/notification_service.h"
+#include "utils/exception_text.h"
+#include "utils/spawn_detached.h"
+#include "utils/stack_text.h"
+#include "utils/uncaught_error_hook.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+
+namespace marvu {
+
+std::optional<QString> runBuildGuard()
+{
+    return std::nullopt;
+}
+
+AppBoot::Settings AppBoot::standardSettings()
+{
+    Settings settings;
+    settings.log = &LoggerService::instance();
+    settings.diagnostics = DiagnosticService::Environment::standard();
+    settings.bootstrap = AppBootstrap::standardSettings();
+    return settings;
+}
+
+AppBoot::AppBoot(Settings settings) : m_settings(std::move(settings)) {}
+
+AppBoot::~AppBoot()
+{
+    UncaughtErrorHook::set({});
+    DispatcherErrorHook::uninstall();
+}
+
+bool AppBoot::start(QQuickView &view)
+{
+    LoggerService &log = *m_settings.log;
+    log.init();
+    log.i(QStringLiteral("App"), QStringLiteral("launch"));
+    NotificationService::instance().init();
+
+    m_crashReporter = std::make_unique<CrashReporter>(log, DiagnosticService(m_settings.diagnostics),
+                                                      [this] { return diagnosticMirrors(); });
+    installErrorHooks(view);
+
+    // The crash uploads read the stored mirror list, so the store is chosen first.
+    m_secureStore = AppBootstrap(m_settings.bootstrap).selectStore();
+    spawnDetached(m_crashReporter->checkPendingCrashes());
+
+    if (const std::optional<QString> mismatch = m_settings.buildGuard()) {
+        log.e(QStringLiteral("BuildGuard"), *mismatch);
+        return showBuildMismatch(view, *mismatch);
+    }
+    return AppBootstrap::show(view, m_secureStore);
+}
+
+QCoro::Task<std::shared_ptr<MirrorService>> AppBoot::diagnosticMirrors()
+{
+    if (!m_diagnosticMirrors)
+        m_diagnosticMirrors = std::make_shared<MirrorService>(m_secureStore);
+    const std::shared_ptr<MirrorService> mirrors = m_diagnosticMirrors;
+    QCoro::Task<> loading = mirrors->load();
+    co_await loading;
+    co_return mirrors;
+}
+
+void AppBoot::installErrorHooks(QQuickView &view)
+{
+    CrashReporter *reporter = m_crashReporter.get();
+    installQmlErrorHook(*view.engine(), &m_hookContext, [reporter](const QQmlError &error) {
+        reporter->report(QStringLiteral("QuorlinError"), QStringLiteral("quorlin_error"), error.toString(), std::nullopt);
+    });
+    DispatcherErrorHook::install(*m_settings.log, m_settings.diagnostics.crashFolder);
+    UncaughtErrorHook::set([reporter](std::exception_ptr error) {
+        reporter->report(QStringLiteral("ZoneError"), QStringLiteral("zone_uncaught"), exceptionText(error),
+                         currentStackText());
+    });
+}
+
+bool AppBoot::showBuildMismatch(QQuickView &view, const QString &errorText)
+{
+    view.setInitialProperties({{QStringLiteral("errorText"), errorText}});
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Marvu/main/BuildMismatchView.qml")));
+    return view.status() == QQuickView::Ready;
+}
+
+}  // namespace marvu
