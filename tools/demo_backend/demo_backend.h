@@ -4,6 +4,7 @@
 #include "fixtures/signing/test_signing_key.h"
 #include "tools/demo_backend/demo_account.h"
 #include "tools/demo_backend/demo_session.h"
+#include "tools/demo_backend/demo_support_desk.h"
 #include "utils/json.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace marvu::demo {
@@ -58,6 +60,8 @@ private:
     Reply deviceById(const Request &request);
     Reply publicConfig(const Request &request);
     Reply mirrorList(const Request &request);
+    // Tickets (signed in), the FAQ and the ticket images (public).
+    Reply supportDesk(const Request &request);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
@@ -71,6 +75,7 @@ private:
     Json deviceJson(const DemoDevice &device, bool current) const;
 
     fake::FakeBackend m_server;
+    std::unique_ptr<DemoSupportDesk> m_support;
     test::TestSigningKey m_signingKey;
     QString m_baseUrl;
     QList<DemoAccount> m_accounts;

@@ -68,8 +68,11 @@ Page {
     header: AppBar {
         title: L10n.texts.ticketCreateTitle
         leading: ToolButton {
-            text: "arrow_back"
-            font.family: "Material Icons"
+            contentItem: MaterialIcon {
+                name: "arrow_back"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
             onClicked: screen.vm.back()
         }
     }

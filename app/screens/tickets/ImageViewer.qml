@@ -61,8 +61,11 @@ Popup {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 16
-            text: "close"
-            font.family: "Material Icons"
+            contentItem: MaterialIcon {
+                name: "close"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
             onClicked: viewer.close()
         }
     }

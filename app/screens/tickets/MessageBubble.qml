@@ -97,8 +97,8 @@ Item {
                 objectName: "messageText"
                 visible: bubble.row.content === "text"
                 Layout.maximumWidth: bubble.maxWidth - 24
-                text: bubble.row.html || ""
-                // Built from escaped text with our own anchors only.
+                // Built from escaped text with our own anchors only; anchors take the bubble's link colour.
+                text: (bubble.row.html || "").replace(/<a href=/g, "<a style=\"color:" + linkColor + "\" href=")
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14

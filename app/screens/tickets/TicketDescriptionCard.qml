@@ -6,7 +6,7 @@ import Marvu
 Rectangle {
     id: card
 
-    property var data: ({})
+    property var details: ({})
 
     implicitHeight: column.implicitHeight + 32
     radius: 12
@@ -23,7 +23,7 @@ Rectangle {
 
         Text {
             Layout.fillWidth: true
-            text: card.data.title || ""
+            text: card.details.title || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 16
@@ -32,7 +32,7 @@ Rectangle {
         }
 
         Text {
-            text: card.data.category || ""
+            text: card.details.category || ""
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppThemeX.colors.onSurfaceVariant
@@ -40,7 +40,7 @@ Rectangle {
 
         Text {
             Layout.fillWidth: true
-            text: card.data.description || ""
+            text: card.details.description || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
@@ -48,7 +48,7 @@ Rectangle {
         }
 
         Text {
-            text: card.data.time || ""
+            text: card.details.time || ""
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: AppThemeX.colors.onSurfaceVariant

@@ -19,15 +19,21 @@ Page {
     header: AppBar {
         title: screen.vm ? screen.vm.title : "Ticket"
         leading: ToolButton {
-            text: "arrow_back"
-            font.family: "Material Icons"
+            contentItem: MaterialIcon {
+                name: "arrow_back"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
             onClicked: screen.vm.back()
         }
         actions: ToolButton {
             objectName: "closeTicketButton"
             visible: screen.vm && screen.vm.hasTicket && !screen.vm.isClosed
-            text: "cancel"
-            font.family: "Material Icons"
+            contentItem: MaterialIcon {
+                name: "cancel"
+                size: 22
+                color: AppThemeX.palette.danger
+            }
             Material.foreground: AppThemeX.palette.danger
             ToolTip.visible: hovered
             ToolTip.text: L10n.texts.ticketDetailCloseTooltip
@@ -46,7 +52,7 @@ Page {
     }
 
     Connections {
-        target: screen.vm
+        target: screen.viewModel
 
         function onScrollToBottomRequested() {
             Qt.callLater(() => messageList.positionViewAtEnd())
@@ -54,8 +60,8 @@ Page {
 
         // The composer's text follows the view model (a send clears it) without losing the caret.
         function onChanged() {
-            if (composer.text !== screen.vm.messageText)
-                composer.text = screen.vm.messageText
+            if (composer.text !== screen.viewModel.messageText)
+                composer.text = screen.viewModel.messageText
         }
     }
 
@@ -95,7 +101,7 @@ Page {
             header: TicketDescriptionCard {
                 x: 12
                 width: messageList.width - 24
-                data: screen.vm ? screen.vm.descriptionCard : ({})
+                details: screen.vm ? screen.vm.descriptionCard : ({})
             }
 
             delegate: MessageBubble {
@@ -141,8 +147,11 @@ Page {
                 }
 
                 ToolButton {
-                    text: "close"
-                    font.family: "Material Icons"
+                    contentItem: MaterialIcon {
+                        name: "close"
+                        size: 22
+                        color: AppThemeX.colors.onSurface
+                    }
                     onClicked: screen.vm.clearReply()
                 }
             }
@@ -151,7 +160,7 @@ Page {
         Row {
             Layout.fillWidth: true
             Layout.margins: 8
-            visible: screen.vm && screen.vm.pendingImages.length > 0
+            visible: screen.vm && screen.vm.pendingImageUrls.length > 0
             spacing: 8
 
             Repeater {
@@ -178,9 +187,11 @@ Page {
                         width: 24
                         height: 24
                         padding: 0
-                        text: "close"
-                        font.family: "Material Icons"
-                        font.pixelSize: 14
+                        contentItem: MaterialIcon {
+                            name: "close"
+                            size: 14
+                            color: AppThemeX.colors.onSurface
+                        }
                         onClicked: screen.vm.removePendingImage(index)
                     }
                 }
@@ -293,8 +304,11 @@ Page {
                 ToolButton {
                     objectName: "attachImagesButton"
                     enabled: screen.vm && !screen.vm.sending
-                    text: "image"
-                    font.family: "Material Icons"
+                    contentItem: MaterialIcon {
+                        name: "image"
+                        size: 22
+                        color: AppThemeX.colors.onSurface
+                    }
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.texts.ticketDetailAttachImages
                     onClicked: screen.vm.pickImages()
@@ -313,8 +327,12 @@ Page {
                 RoundButton {
                     objectName: "sendButton"
                     enabled: screen.vm && !screen.vm.sending
-                    text: screen.vm && screen.vm.sending ? "" : "send"
-                    font.family: "Material Icons"
+                    contentItem: MaterialIcon {
+                        name: "send"
+                        size: 20
+                        visible: !(screen.vm && screen.vm.sending)
+                        color: AppThemeX.colors.onPrimary
+                    }
                     Material.background: AppThemeX.colors.primary
                     Material.foreground: AppThemeX.colors.onPrimary
                     onClicked: screen.vm.send()

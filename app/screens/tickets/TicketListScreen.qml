@@ -17,8 +17,11 @@ Page {
     header: AppBar {
         title: L10n.texts.ticketListTitle
         leading: ToolButton {
-            text: "arrow_back"
-            font.family: "Material Icons"
+            contentItem: MaterialIcon {
+                name: "arrow_back"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
             onClicked: screen.viewModel.back()
         }
     }
@@ -39,9 +42,11 @@ Page {
         anchors.margins: 20
         width: 56
         height: 56
-        text: "add"
-        font.family: "Material Icons"
-        font.pixelSize: 26
+        contentItem: MaterialIcon {
+            name: "add"
+            size: 26
+            color: AppThemeX.colors.onPrimary
+        }
         Material.background: AppThemeX.colors.primary
         Material.foreground: AppThemeX.colors.onPrimary
         onClicked: screen.viewModel.addTicket()
