@@ -2,6 +2,7 @@
 
 #include "l10n/texts/core_texts.h"
 #include "l10n/texts/engine_texts.h"
+#include "l10n/texts/support_texts.h"
 
 #include <array>
 
@@ -12,6 +13,7 @@ std::span<const TextSection> allTextSections()
     static const std::array sections{
         coreTexts(),
         engineTexts(),
+        supportTexts(),
     };
     return sections;
 }

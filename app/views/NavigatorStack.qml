@@ -23,5 +23,9 @@ StackView {
         function onPopToRootRequested() {
             stack.pop(null)
         }
+
+        function onReplaceRequested(page, properties) {
+            stack.replace(page, properties)
+        }
     }
 }

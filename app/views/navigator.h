@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -18,6 +19,10 @@ public:
     virtual void push(const Route &route) = 0;
     virtual void pop() = 0;
     virtual void popToRoot() = 0;
+    // Puts the page in place of the top one.
+    virtual void replace(const Route &route) = 0;
+    // Pushes the page and completes once it has left the stack: popped, replaced or cleared.
+    virtual QCoro::Task<void> pushAndWait(Route route) = 0;
 };
 
 }  // namespace marvu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/navigator.h"
+#include "views/page_stack_record.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -15,14 +16,46 @@ class QmlNavigator : public QObject, public Navigator {
 public:
     using QObject::QObject;
 
-    void push(const Route &route) override { emit pushRequested(route.page, route.properties); }
-    void pop() override { emit popRequested(); }
-    void popToRoot() override { emit popToRootRequested(); }
+    void push(const Route &route) override
+    {
+        m_record.pushed();
+        emit pushRequested(route.page, route.properties);
+    }
+    void pop() override
+    {
+        m_record.popped();
+        emit popRequested();
+    }
+    void popToRoot() override
+    {
+        m_record.cleared();
+        emit popToRootRequested();
+    }
+    void replace(const Route &route) override
+    {
+        if (m_record.depth() == 0) {
+            push(route);
+            return;
+        }
+        m_record.replaced();
+        emit replaceRequested(route.page, route.properties);
+    }
+    QCoro::Task<void> pushAndWait(Route route) override
+    {
+        const Completer<void> left;
+        m_record.pushed(left);
+        emit pushRequested(route.page, route.properties);
+        co_await left.future();
+    }
 
 signals:
     void pushRequested(const QUrl &page, const QVariantMap &properties);
     void popRequested();
     void popToRootRequested();
+    void replaceRequested(const QUrl &page, const QVariantMap &properties);
+
+private:
+    PageStackRecord m_record;
 };
 
 }  // namespace marvu

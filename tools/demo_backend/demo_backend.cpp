@@ -67,7 +67,11 @@ void DemoBackend::listen(const QHostAddress &address, quint16 port)
 {
     if (!address.isLoopback())
         throw std::runtime_error("the demo backend serves loopback addresses only, not " + address.toString().toStdString());
-    m_baseUrl = m_server.listen(address, port).toString() + Api;
+    const QString origin = m_server.listen(address, port).toString();
+    m_baseUrl = origin + Api;
+    m_support = std::make_unique<DemoSupportDesk>(origin, Api);
+    if (DemoAccount *vip = findAccount(QStringLiteral("vip")))
+        m_support->seedSampleTickets(vip->id);
 }
 
 QString DemoBackend::trustedKeys() const
@@ -101,13 +105,26 @@ void DemoBackend::installRoutes()
     route("GET", "/config/blocklist", &DemoBackend::blocklist);
     route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
     m_server.setFallback([this](const Request &request) {
-        const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request)
-            : request.method == "POST" && isTicketDiagnosticPath(request.path)
-                ? ticketDiagnostic(request)
-                : refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
+        const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
         return reply;
     });
+}
+
+Reply DemoBackend::supportDesk(const Request &request)
+{
+    if (!m_support)
+        return refusal(503, "NOT_LISTENING", "The demo backend is not listening yet");
+    if (std::optional<Reply> reply = m_support->handlePublic(request))
+        return *reply;
+    if (!request.path.startsWith(Api + QStringLiteral("/tickets")))
+        return refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
+    Reply denied;
+    const std::optional<DemoSession> session = authorize(request, denied);
+    if (!session)
+        return denied;
+    return m_support->handle(request, session->accountId)
+        .value_or(refusal(404, "NOT_FOUND", "The demo backend does not serve this path"));
 }
 
 DemoAccount *DemoBackend::findAccount(const QString &username)

@@ -4,6 +4,7 @@
 #include "fixtures/signing/test_signing_key.h"
 #include "tools/demo_backend/demo_account.h"
 #include "tools/demo_backend/demo_session.h"
+#include "tools/demo_backend/demo_support_desk.h"
 #include "utils/json.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace marvu::demo {
@@ -63,8 +65,8 @@ private:
     Reply nodesPreview(const Request &request);
     Reply blocklist(const Request &request);
     Reply crashBundle(const Request &request);
-    Reply ticketDiagnostic(const Request &request);
-    static bool isTicketDiagnosticPath(const QString &path);
+    // Tickets (signed in), the FAQ and the ticket images (public).
+    Reply supportDesk(const Request &request);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
@@ -78,6 +80,7 @@ private:
     Json deviceJson(const DemoDevice &device, bool current) const;
 
     fake::FakeBackend m_server;
+    std::unique_ptr<DemoSupportDesk> m_support;
     test::TestSigningKey m_signingKey;
     QString m_baseUrl;
     QList<DemoAccount> m_accounts;

@@ -23,6 +23,10 @@ std::vector<GallerySheet> gallerySheets()
         sheet("theme_components", "ThemeComponentsSheet.qml"),
         sheet("snackbar", "SnackbarSheet.qml"),
         sheet("confirm_dialog", "DialogSheet.qml"),
+        sheet("ticket_list", "TicketListSheet.qml"),
+        sheet("create_ticket", "CreateTicketSheet.qml"),
+        sheet("ticket_detail", "TicketDetailSheet.qml"),
+        sheet("ticket_dialogs", "TicketDialogsSheet.qml"),
     };
 }
 

@@ -1,4 +1,5 @@
 #include "fixtures/stores/in_memory_secure_store.h"
+#include "models/active_ticket_exception.h"
 #include "models/device.h"
 #include "services/api_service.h"
 #include "services/app_config_service.h"
@@ -12,11 +13,14 @@
 #include "services/node_choice.h"
 #include "services/qt_http_client.h"
 #include "services/system_device_info_source.h"
+#include "services/ticket_service.h"
 #include "support/run_task.h"
 #include "utils/build_config.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,8 +141,6 @@ TEST_F(DemoBackendTest, NodesPerTierAndASignedBlockList)
     EXPECT_TRUE(best->ip->startsWith("127."));
 }
 
-}  // namespace
-
 TEST_F(DemoBackendTest, AcceptsCrashBundlesAndTicketDiagnostics)
 {
     QTemporaryDir folder;
@@ -150,9 +152,60 @@ TEST_F(DemoBackendTest, AcceptsCrashBundlesAndTicketDiagnostics)
     EXPECT_TRUE(runTask(diagnostics.uploadCrashBundle(bundle, Json{{"trigger", "user_initiated"}}, m_mirrors)));
 
     runTask(m_auth->login("demo", "demo-pass"));
+    TicketService tickets(m_auth, [] { return std::make_unique<QtHttpClient>(); });
+    CreateTicketRequest request;
+    request.title = "Slow at night";
+    request.description = "Bundle attached";
+    request.platform = BuildConfig::current().platform;
+    request.connectionStatus = "disconnected";
+    const Ticket ticket = runTask(tickets.createTicket(request));
     const QString token = runTask(m_auth->getAccessToken());
-    const Json message = runTask(diagnostics.uploadTicketBundle("t 1", bundle, token, m_mirrors));
-    EXPECT_EQ(message["ticketId"], "t 1");
+    const Json message = runTask(diagnostics.uploadTicketBundle(ticket.id, bundle, token, m_mirrors));
+    EXPECT_EQ(toQString(message["ticketId"]), ticket.id);
     EXPECT_EQ(message["messageType"], "DIAGNOSTIC");
-    EXPECT_THROW(runTask(diagnostics.uploadTicketBundle("t 1", bundle, "not-a-token", m_mirrors)), std::exception);
+    EXPECT_THROW(runTask(diagnostics.uploadTicketBundle(ticket.id, bundle, "not-a-token", m_mirrors)), std::exception);
 }
+
+TEST_F(DemoBackendTest, ATicketFromCreationToCloseWithTheSupportReplyArrivingByPolling)
+{
+    runTask(m_auth->login("demo", "demo-pass"));
+    TicketService tickets(m_auth, [] { return std::make_unique<QtHttpClient>(); });
+    CreateTicketRequest request;
+    request.title = "Cannot connect";
+    request.description = "Since the update";
+    request.platform = BuildConfig::current().platform;
+    request.connectionStatus = "disconnected";
+    const Ticket created = runTask(tickets.createTicket(request));
+    EXPECT_EQ(created.status, TicketStatus::OPEN);
+    EXPECT_THROW(runTask(tickets.createTicket(request)), ActiveTicketException);
+
+    const TicketMessage text = runTask(tickets.sendMessage(created.id, "hello", std::nullopt));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("shot.png");
+    QImage(8, 8, QImage::Format_RGB32).save(path);
+    const TicketMessage image = runTask(tickets.sendImages(created.id, "", {path}));
+    ASSERT_EQ(image.imageUrls.size(), 1);
+    EXPECT_TRUE(QImage::fromData(runTask(m_client->send({"GET", QUrl(image.imageUrls[0]), {}, {}, 5s, {}})).body).width() == 8);
+
+    // The support reply comes a few seconds later.
+    QList<TicketMessage> replies;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            replies = runTask(tickets.pollMessages(created.id, image.createdAt));
+            return !replies.isEmpty();
+        },
+        15000));
+    EXPECT_EQ(replies[0].senderType, SenderType::ADMIN);
+    EXPECT_TRUE(runTask(tickets.fetchTickets(1))[0].hasUnread);
+    runTask(tickets.markRead(created.id));
+    EXPECT_FALSE(runTask(tickets.fetchTickets(1))[0].hasUnread);
+
+    EXPECT_TRUE(runTask(tickets.recallMessage(created.id, text.id)));
+    EXPECT_FALSE(runTask(tickets.recallMessage(created.id, replies[0].id)));  // support's
+    const Ticket closed = runTask(tickets.closeTicket(created.id));
+    EXPECT_EQ(closed.status, TicketStatus::CLOSED);
+    EXPECT_EQ(closed.closedBy, ClosedBy::USER);
+    EXPECT_TRUE(closed.messages[0].isRecalled());
+}
+
+}  // namespace

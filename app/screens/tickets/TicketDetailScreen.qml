@@ -1,0 +1,380 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Marvu
+
+// The conversation of one ticket with its composer.
+Page {
+    id: screen
+
+    property TicketDetailViewModel viewModel
+    // What the page shows and calls: the view model, or sample data in the gallery.
+    property var vm: viewModel
+
+    background: Rectangle {
+        color: AppThemeX.pageBackground
+    }
+
+    header: AppBar {
+        title: screen.vm ? screen.vm.title : "Ticket"
+        leading: ToolButton {
+            contentItem: MaterialIcon {
+                name: "arrow_back"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
+            onClicked: screen.vm.back()
+        }
+        actions: ToolButton {
+            objectName: "closeTicketButton"
+            visible: screen.vm && screen.vm.hasTicket && !screen.vm.isClosed
+            contentItem: MaterialIcon {
+                name: "cancel"
+                size: 22
+                color: AppThemeX.palette.danger
+            }
+            Material.foreground: AppThemeX.palette.danger
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.texts.ticketDetailCloseTooltip
+            onClicked: screen.vm.confirmClose()
+        }
+
+        TicketStatusBadge {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 2
+            visible: screen.vm && screen.vm.hasTicket
+            text: screen.vm ? screen.vm.statusText : ""
+            tone: screen.vm ? screen.vm.statusTone : "primary"
+            color: "transparent"
+        }
+    }
+
+    Connections {
+        target: screen.viewModel
+
+        function onScrollToBottomRequested() {
+            Qt.callLater(() => messageList.positionViewAtEnd())
+        }
+
+        // The composer's text follows the view model (a send clears it) without losing the caret.
+        function onChanged() {
+            if (composer.text !== screen.viewModel.messageText)
+                composer.text = screen.viewModel.messageText
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: screen.vm && screen.vm.isLoading
+        running: visible
+    }
+
+    Text {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: screen.vm && !screen.vm.isLoading && screen.vm.error !== ""
+        text: screen.vm ? screen.vm.error : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: AppThemeX.colors.onSurfaceVariant
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: screen.vm && screen.vm.hasTicket
+        spacing: 0
+
+        ListView {
+            id: messageList
+
+            objectName: "messageList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 4
+            topMargin: 12
+            bottomMargin: 12
+            model: screen.vm ? screen.vm.messages : []
+            header: TicketDescriptionCard {
+                x: 12
+                width: messageList.width - 24
+                details: screen.vm ? screen.vm.descriptionCard : ({})
+            }
+
+            delegate: MessageBubble {
+                required property var modelData
+
+                x: 12
+                width: messageList.width - 24
+                maxWidth: screen.width * 0.78
+                row: modelData
+                onReplyRequested: id => screen.vm.reply(id)
+                onRecallRequested: id => screen.vm.recall(id)
+                onImageTapped: url => {
+                    viewer.source = url
+                    viewer.open()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            visible: screen.vm && screen.vm.hasReply
+            implicitHeight: 40
+            color: AppThemeX.colors.surfaceContainerHighest
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                spacing: 8
+
+                MaterialIcon {
+                    name: "reply"
+                    size: 18
+                    color: AppThemeX.colors.primary
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: screen.vm ? screen.vm.replyText : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppThemeX.colors.onSurfaceVariant
+                }
+
+                ToolButton {
+                    contentItem: MaterialIcon {
+                        name: "close"
+                        size: 22
+                        color: AppThemeX.colors.onSurface
+                    }
+                    onClicked: screen.vm.clearReply()
+                }
+            }
+        }
+
+        Row {
+            Layout.fillWidth: true
+            Layout.margins: 8
+            visible: screen.vm && screen.vm.pendingImageUrls.length > 0
+            spacing: 8
+
+            Repeater {
+                model: screen.vm ? screen.vm.pendingImageUrls : []
+
+                Item {
+                    required property string modelData
+                    required property int index
+
+                    width: 64
+                    height: 64
+
+                    Image {
+                        anchors.fill: parent
+                        source: modelData
+                        fillMode: Image.PreserveAspectCrop
+                        sourceSize.width: 128
+                    }
+
+                    RoundButton {
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: -8
+                        width: 24
+                        height: 24
+                        padding: 0
+                        contentItem: MaterialIcon {
+                            name: "close"
+                            size: 14
+                            color: AppThemeX.colors.onSurface
+                        }
+                        onClicked: screen.vm.removePendingImage(index)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "diagnosticBanner"
+            Layout.fillWidth: true
+            visible: screen.vm && screen.vm.showDiagnosticBanner
+            implicitHeight: 48
+            color: Qt.rgba(AppThemeX.palette.warning.r, AppThemeX.palette.warning.g, AppThemeX.palette.warning.b, 0.12)
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 4
+                spacing: 8
+
+                MaterialIcon {
+                    name: "analytics"
+                    size: 20
+                    color: AppThemeX.palette.warning
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.texts.ticketDetailDiagnosticBanner
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: AppThemeX.colors.onSurface
+                }
+
+                Button {
+                    flat: true
+                    enabled: screen.vm && !screen.vm.sending
+                    text: L10n.texts.ticketDetailDiagnosticSendNow
+                    onClicked: screen.vm.sendDiagnostic()
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 8
+            visible: screen.vm && !screen.vm.isClosed
+            spacing: 6
+
+            Rectangle {
+                objectName: "attachDiagnosticRow"
+                Layout.fillWidth: true
+                implicitHeight: 48
+                radius: 10
+                color: "transparent"
+                border.width: 1
+                border.color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.palette.divider
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 10
+
+                    MaterialIcon {
+                        name: screen.vm && screen.vm.diagnosticSent ? "check_circle" : "analytics"
+                        size: 20
+                        color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.colors.primary
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+
+                        Text {
+                            text: screen.vm && screen.vm.diagnosticSent ? L10n.texts.ticketDetailDiagnosticSent
+                                                                        : L10n.texts.ticketDetailAttachDiagnostic
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.colors.onSurface
+                        }
+
+                        Text {
+                            visible: screen.vm && !screen.vm.diagnosticSent
+                            text: L10n.texts.ticketDetailAttachDiagnosticHint
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            color: AppThemeX.colors.onSurfaceVariant
+                        }
+                    }
+
+                    BusyIndicator {
+                        visible: screen.vm && screen.vm.sending
+                        running: visible
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 20
+                    }
+                }
+
+                TapHandler {
+                    onTapped: if (!screen.vm.sending && !screen.vm.diagnosticSent) screen.vm.sendDiagnostic()
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                ToolButton {
+                    objectName: "attachImagesButton"
+                    enabled: screen.vm && !screen.vm.sending
+                    contentItem: MaterialIcon {
+                        name: "image"
+                        size: 22
+                        color: AppThemeX.colors.onSurface
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.texts.ticketDetailAttachImages
+                    onClicked: screen.vm.pickImages()
+                }
+
+                TextField {
+                    id: composer
+
+                    objectName: "composer"
+                    Layout.fillWidth: true
+                    placeholderText: L10n.texts.ticketDetailComposerHint
+                    onTextEdited: screen.vm.messageText = text
+                    onAccepted: screen.vm.send()
+                }
+
+                RoundButton {
+                    objectName: "sendButton"
+                    enabled: screen.vm && !screen.vm.sending
+                    contentItem: MaterialIcon {
+                        name: "send"
+                        size: 20
+                        visible: !(screen.vm && screen.vm.sending)
+                        color: AppThemeX.colors.onPrimary
+                    }
+                    Material.background: AppThemeX.colors.primary
+                    Material.foreground: AppThemeX.colors.onPrimary
+                    onClicked: screen.vm.send()
+
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        visible: screen.vm && screen.vm.sending
+                        running: visible
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "closedFooter"
+            Layout.fillWidth: true
+            visible: screen.vm && screen.vm.isClosed
+            implicitHeight: 48
+            color: AppThemeX.colors.surfaceContainerHighest
+
+            Text {
+                anchors.centerIn: parent
+                text: screen.vm ? screen.vm.closedText : ""
+                textFormat: Text.PlainText
+                color: AppThemeX.colors.onSurfaceVariant
+            }
+        }
+    }
+
+    ImageViewer {
+        id: viewer
+    }
+
+    QmlImagePicker {
+        id: picker
+    }
+
+    ImagePickerDialog {
+        picker: picker
+    }
+
+    Component.onCompleted: if (viewModel) viewModel.imagePicker = picker
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Marvu
+
+// The user's support tickets, with the add button in every state.
+Page {
+    id: screen
+
+    property TicketListViewModel viewModel
+
+    background: Rectangle {
+        color: AppThemeX.pageBackground
+    }
+
+    header: AppBar {
+        title: L10n.texts.ticketListTitle
+        leading: ToolButton {
+            contentItem: MaterialIcon {
+                name: "arrow_back"
+                size: 22
+                color: AppThemeX.colors.onSurface
+            }
+            onClicked: screen.viewModel.back()
+        }
+    }
+
+    TicketListBody {
+        anchors.fill: parent
+        phase: screen.viewModel ? screen.viewModel.phase : "loading"
+        tickets: screen.viewModel ? screen.viewModel.tickets : []
+        onRetryRequested: screen.viewModel.refresh()
+        onRefreshRequested: screen.viewModel.refresh()
+        onTicketTapped: ticketId => screen.viewModel.openTicket(ticketId)
+    }
+
+    RoundButton {
+        objectName: "addTicketButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 56
+        height: 56
+        contentItem: MaterialIcon {
+            name: "add"
+            size: 26
+            color: AppThemeX.colors.onPrimary
+        }
+        Material.background: AppThemeX.colors.primary
+        Material.foreground: AppThemeX.colors.onPrimary
+        onClicked: screen.viewModel.addTicket()
+    }
+}

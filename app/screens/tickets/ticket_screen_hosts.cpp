@@ -1,0 +1,25 @@
+#include "screens/tickets/ticket_screen_hosts.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/locale_notifier.h"
+
+namespace marvu {
+
+QString TicketScreenHosts::languageCode() const
+{
+    return container->read(localeProvider);
+}
+
+QString TicketScreenHosts::text(const char *key) const
+{
+    const QString code = languageCode();
+    return lookupAppLocalizations(isSupportedLanguage(code) ? code : QStringLiteral("en"))->text(key);
+}
+
+void showDangerSnack(SnackbarHost &snacks, const QString &text)
+{
+    // The danger tone joins the snack message once snack tones exist; the text is the same.
+    snacks.show(SnackMessage{text, {}, {}});
+}
+
+}  // namespace marvu

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace marvu {
+
+// The connection as a new ticket reports it.
+struct TicketConnectionContext {
+    QString connectionStatus = QStringLiteral("disconnected");  // the VpnStatus name
+    std::optional<QString> selectedServer;                       // English name of the picked node
+
+    bool operator==(const TicketConnectionContext &) const = default;
+};
+
+// Reads the connection engine's current state for a ticket.
+class TicketDeviceContext {
+public:
+    virtual ~TicketDeviceContext() = default;
+    virtual TicketConnectionContext current() const = 0;
+};
+
+// Until the connection engine is part of the build: disconnected, no node picked.
+class DisconnectedTicketDeviceContext final : public TicketDeviceContext {
+public:
+    TicketConnectionContext current() const override { return {}; }
+};
+
+}  // namespace marvu

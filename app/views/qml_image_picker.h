@@ -1,0 +1,36 @@
+#pragma once
+
+#include "utils/completer.h"
+#include "views/image_picker.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace marvu {
+
+// ImagePicker over a QML file dialog: ImagePickerDialog.qml opens on `pickRequested` and answers
+// with `choose` (the chosen files) or `cancel`.
+class QmlImagePicker : public QObject, public ImagePicker {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    ~QmlImagePicker() override;
+
+    QCoro::Task<QStringList> pickImages() override;
+
+    Q_INVOKABLE void choose(const QList<QUrl> &files);
+    Q_INVOKABLE void cancel();
+
+signals:
+    void pickRequested();
+
+private:
+    std::optional<Completer<QStringList>> m_pending;
+};
+
+}  // namespace marvu

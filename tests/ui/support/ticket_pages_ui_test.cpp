@@ -1,0 +1,115 @@
+#include "integration/support/ticket_screens_fixture.h"
+#include "main/app_root_view.h"
+#include "screens/tickets/ticket_detail_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace marvu;
+using namespace marvu::fake;
+using namespace marvu::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *name)
+{
+    QList<QQuickItem *> found;
+    for (auto *child : root->childItems()) {
+        if (child->objectName() == QLatin1String(name))
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
+class TicketPagesTest : public TicketScreensTest {
+protected:
+    void SetUp() override
+    {
+        Json messages = Json::array();
+        for (int i = 0; i < 30; ++i)
+            messages.push_back(messageJson(("m" + std::to_string(i)).c_str(), "2023-11-14T22:12:00Z", i % 2 ? "ADMIN" : "USER"));
+        m_backend.route("GET", api("/tickets/t1"), FakeReply::json(200, text(ticketJson("t1", "OPEN", messages))));
+        m_backend.route("POST", api("/tickets/t1/read"), FakeReply::json(200, "{}"));
+        m_backend.route("POST", api("/tickets/t1/messages"),
+                        FakeReply::json(201, text(messageJson("sent", "2023-11-14T22:13:00Z"))).after(300ms));
+        start();
+        registerAppQmlTypes();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(420, 640);
+        m_window.show();
+        m_viewModel.attach(hosts(), "t1");
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/tickets/TicketDetailScreen.qml")));
+        m_page = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&m_viewModel)}}));
+        ASSERT_TRUE(m_page) << component.errorString().toStdString();
+        m_page->setParentItem(m_window.contentItem());
+        m_page->setSize(QSizeF(420, 640));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        ASSERT_TRUE(eventually([this] { return m_viewModel.hasTicket(); }));
+    }
+
+    void TearDown() override { delete m_page; }
+
+    QQuickItem *one(const char *name)
+    {
+        const QList<QQuickItem *> found = itemsNamed(m_window.contentItem(), name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    TicketDetailViewModel m_viewModel;
+    QQuickItem *m_page = nullptr;
+};
+
+TEST_F(TicketPagesTest, TheFirstLoadShowsTheNewestMessage)
+{
+    QQuickItem *list = one("messageList");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(eventually([list] { return list->property("atYEnd").toBool(); }));
+}
+
+TEST_F(TicketPagesTest, EnterTwiceWhileSendingSendsOnce)
+{
+    QQuickItem *composer = one("composer");
+    ASSERT_TRUE(composer);
+    composer->forceActiveFocus();
+    m_viewModel.setMessageText("hello");
+    QTest::keyClick(&m_window, Qt::Key_Return);
+    QTest::keyClick(&m_window, Qt::Key_Return);
+    ASSERT_TRUE(eventually([this] { return !m_viewModel.sending() && m_viewModel.messageText().isEmpty(); }));
+    EXPECT_EQ(m_backend.requestsTo("POST", api("/tickets/t1/messages")).size(), 1);
+    EXPECT_EQ(composer->property("text").toString(), "");
+}
+
+TEST_F(TicketPagesTest, ALongPressOpensTheMessageActions)
+{
+    QQuickItem *list = one("messageList");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(eventually([list] { return list->property("atYEnd").toBool(); }));
+    // A bubble in view: the list shows its newest messages.
+    QQuickItem *bubble = nullptr;
+    for (QQuickItem *candidate : itemsNamed(m_window.contentItem(), "messageBubble")) {
+        const QPointF top = candidate->mapToScene(QPointF(0, 0));
+        if (top.y() > 80 && top.y() + candidate->height() < 400)
+            bubble = candidate;
+    }
+    ASSERT_TRUE(bubble);
+    const QPoint centre = bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height() / 2)).toPoint();
+    QTest::mousePress(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseMove(&m_window, centre);
+    const bool opened = eventually([this] {
+        QQuickItem *reply = one("quoteReplyAction");
+        return reply && reply->isVisible();
+    });
+    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace
