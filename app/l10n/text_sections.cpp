@@ -1,6 +1,7 @@
 #include "l10n/text_sections.h"
 
 #include "l10n/texts/core_texts.h"
+#include "l10n/texts/membership_texts.h"
 
 #include <array>
 
@@ -10,6 +11,7 @@ std::span<const TextSection> allTextSections()
 {
     static const std::array sections{
         coreTexts(),
+        membershipTexts(),
     };
     return sections;
 }

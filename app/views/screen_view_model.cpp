@@ -1,0 +1,80 @@
+#include "views/screen_view_model.h"
+
+#include "l10n/locale_notifier.h"
+#include "state/provider_container.h"
+#include "views/app_hosts.h"
+
+#include <QQmlEngine>
+
+#include <stdexcept>
+
+namespace marvu {
+
+ScreenViewModel::ScreenViewModel(QObject *parent)
+    : QObject(parent), m_localizations(lookupAppLocalizations(QStringLiteral("en"))),
+      m_languageCode(QStringLiteral("en"))
+{
+}
+
+ScreenViewModel::~ScreenViewModel() = default;
+
+void ScreenViewModel::start(const ScreenContext &context)
+{
+    if (m_context)
+        return;
+    m_context = context;
+    m_localeSubscription = context.container->listen(
+        localeProvider,
+        [this](const std::optional<QString> &, const QString &code) {
+            m_languageCode = code;
+            m_localizations = lookupAppLocalizations(isSupportedLanguage(code) ? code : QStringLiteral("en"));
+            emit localizationChanged();
+        },
+        ListenStart::fireImmediately);
+    started();
+}
+
+void ScreenViewModel::componentComplete()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine)
+        throw std::logic_error("a view model made in QML has no engine");
+    start(AppHosts::contextOf(engine));
+}
+
+bool ScreenViewModel::isChinese() const
+{
+    return m_localizations->isChinese();
+}
+
+QString ScreenViewModel::languageCode() const
+{
+    return m_languageCode;
+}
+
+QString ScreenViewModel::text(const char *key) const
+{
+    return m_localizations->text(key);
+}
+
+ProviderContainer &ScreenViewModel::container() const
+{
+    return *m_context.value().container;
+}
+
+Navigator &ScreenViewModel::navigator() const
+{
+    return *m_context.value().navigator;
+}
+
+DialogPresenter &ScreenViewModel::dialogs() const
+{
+    return *m_context.value().dialogs;
+}
+
+SnackbarHost &ScreenViewModel::snackbar() const
+{
+    return *m_context.value().snackbar;
+}
+
+}  // namespace marvu
