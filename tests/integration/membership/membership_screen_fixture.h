@@ -4,6 +4,7 @@
 #include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/timing/virtual_timer_source.h"
 #include "fixtures/ui/fake_navigator.h"
+#include "fixtures/ui/held_dialog_presenter.h"
 #include "fixtures/ui/fake_snackbar_host.h"
 #include "integration/backend_client/backend_client_fixture.h"
 #include "l10n/locale_notifier.h"
@@ -12,48 +13,12 @@
 #include "providers/server_list_reload_provider.h"
 #include "providers/timing_providers.h"
 #include "state/provider_container.h"
-#include "utils/completer.h"
-#include "views/dialog_presenter.h"
 #include "views/screen_context.h"
 
 #include <QTest>
 
-#include <deque>
 
 namespace marvu::test {
-
-// Records each dialog and keeps it open until the test closes it, as a person would.
-class HeldDialogPresenter final : public DialogPresenter {
-public:
-    QCoro::Task<QVariant> present(DialogRequest request) override
-    {
-        requests.append(request);
-        const Completer<QVariant> closed;
-        m_open.push_back(closed);
-        co_return co_await closed.future();
-    }
-
-    // Closes the oldest open dialog with `result`.
-    void closeNext(const QVariant &result = true)
-    {
-        if (m_open.empty())
-            return;
-        m_open.front().complete(result);
-        m_open.pop_front();
-    }
-
-    // Dismisses every dialog still open.
-    void closeAll()
-    {
-        while (!m_open.empty())
-            closeNext(QVariant());
-    }
-
-    QList<DialogRequest> requests;
-
-private:
-    std::deque<Completer<QVariant>> m_open;
-};
 
 // The membership screens' view models against the fake backend, in virtual time, with a
 // hand-driven lifecycle and recording hosts. Signed in as a free user unless a test says otherwise.
