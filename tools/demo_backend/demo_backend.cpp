@@ -61,6 +61,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent), m_accounts(sampleAc
         m_server.clearRequests();
     });
     installRoutes();
+    seedPaymentHistory();
 }
 
 void DemoBackend::listen(const QHostAddress &address, quint16 port)
@@ -96,6 +97,7 @@ void DemoBackend::installRoutes()
     route("GET", "/devices", &DemoBackend::listDevices);
     route("GET", "/config/public-app", &DemoBackend::publicConfig);
     route("GET", "/config/mirrors", &DemoBackend::mirrorList);
+    installPaymentRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix)
             ? deviceById(request)
@@ -393,7 +395,7 @@ Json DemoBackend::userJson(const DemoAccount &account) const
                 {"username", jsonString(account.username)},
                 {"role", jsonString(account.role)},
                 {"referralCode", "DEMO23"},
-                {"credits", 0},
+                {"credits", account.credits},
                 {"vipExpiresAt", account.vipExpiresAt ? jsonString(account.vipExpiresAt->toIsoString()) : Json(nullptr)},
                 {"createdAt", jsonString(account.createdAt.toIsoString())},
                 {"clientGeo", Json{{"country", "NL"}}},
