@@ -45,10 +45,10 @@ Popup {
 
     enter: Transition {
         NumberAnimation {
-            property: "y"
-            from: sheet.parent ? sheet.parent.height : 0
-            to: sheet.parent ? sheet.parent.height - sheet.height : 0
-            duration: 220
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 180
             easing.type: Easing.OutCubic
         }
     }

@@ -23,6 +23,10 @@ std::vector<GallerySheet> gallerySheets()
         sheet("theme_components", "ThemeComponentsSheet.qml"),
         sheet("snackbar", "SnackbarSheet.qml"),
         sheet("confirm_dialog", "DialogSheet.qml"),
+        sheet("payment_qr_poster", "PaymentPosterSheet.qml"),
+        sheet("payment_method_sheet", "PaymentMethodSheetSheet.qml"),
+        sheet("payment_success_sheet", "PaymentSuccessSheetSheet.qml"),
+        sheet("receipt_dialog", "ReceiptSheet.qml"),
     };
 }
 
