@@ -13,7 +13,7 @@ ListView {
 
     signal refreshRequested()
 
-    readonly property real pullDistance: Math.max(0, originY - contentY)
+    readonly property real pullDistance: Math.max(0, originY - topMargin - contentY)
 
     boundsBehavior: Flickable.DragOverBounds
     spacing: 10

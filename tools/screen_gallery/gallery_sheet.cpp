@@ -27,6 +27,9 @@ std::vector<GallerySheet> gallerySheets()
         sheet("payment_method_sheet", "PaymentMethodSheetSheet.qml"),
         sheet("payment_success_sheet", "PaymentSuccessSheetSheet.qml"),
         sheet("receipt_dialog", "ReceiptSheet.qml"),
+        sheet("plans_screen", "PlansSheet.qml"),
+        sheet("plans_screen_svip", "PlansSvipSheet.qml"),
+        sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
     };
 }
 
