@@ -36,10 +36,15 @@ void ScreenViewModel::start(const ScreenContext &context)
 
 void ScreenViewModel::componentComplete()
 {
+    // Exceptions must not cross the QML engine: a view model without its scope is a wiring fault.
     QQmlEngine *engine = qmlEngine(this);
     if (!engine)
-        throw std::logic_error("a view model made in QML has no engine");
-    start(AppHosts::contextOf(engine));
+        qFatal("%s was made outside a QML engine", metaObject()->className());
+    try {
+        start(AppHosts::contextOf(engine));
+    } catch (const std::exception &error) {
+        qFatal("%s cannot start: %s", metaObject()->className(), error.what());
+    }
 }
 
 bool ScreenViewModel::isChinese() const
