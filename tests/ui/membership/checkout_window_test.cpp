@@ -1,6 +1,7 @@
 #include "integration/membership/membership_screen_fixture.h"
 #include "main/app_root_view.h"
 #include "screens/checkout/checkout_screen_model.h"
+#include "screens/plans/plans_screen_model.h"
 #include "state/root_scope.h"
 #include "views/app_hosts.h"
 
@@ -98,6 +99,25 @@ TEST_F(CheckoutWindow, AnOutsideClickLeavesTheSuccessSheetOpenAndDoneClosesTheCh
     done = find("successDone");
     click(done->mapToScene(QPointF(done->width() / 2, done->height() / 2)));
     EXPECT_TRUE(eventually([&] { return depth() == 1; }));
+}
+
+TEST_F(CheckoutWindow, ThePlansPageShowsABackArrowOnlyAboveAnotherPage)
+{
+    AppHosts::of(&m_engine)->navigator()->push(plansScreenRoute());
+    ASSERT_TRUE(eventually([&] { return depth() == 2 && find("backArrow"); }));
+    EXPECT_TRUE(find("backArrow")->isVisible());
+    AppHosts::of(&m_engine)->navigator()->pop();
+    ASSERT_TRUE(eventually([&] { return depth() == 1 && !find("backArrow"); }));
+
+    // As a tab: the page on its own, in no page stack.
+    QQmlComponent tab(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/plans/PlansScreen.qml")));
+    auto *page = qobject_cast<QQuickItem *>(tab.create());
+    ASSERT_TRUE(page) << tab.errorString().toStdString();
+    page->setParentItem(m_scene);
+    auto *arrow = page->findChild<QQuickItem *>(QStringLiteral("backArrow"));
+    ASSERT_TRUE(arrow);
+    EXPECT_FALSE(arrow->isVisible());
+    delete page;
 }
 
 }  // namespace
