@@ -3,6 +3,7 @@
 #include "l10n/texts/core_texts.h"
 #include "l10n/texts/engine_texts.h"
 #include "l10n/texts/support_texts.h"
+#include "l10n/texts/membership_texts.h"
 
 #include <array>
 
@@ -14,6 +15,7 @@ std::span<const TextSection> allTextSections()
         coreTexts(),
         engineTexts(),
         supportTexts(),
+        membershipTexts(),
     };
     return sections;
 }

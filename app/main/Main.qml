@@ -31,7 +31,7 @@ Rectangle {
 
     NavigatorStack {
         anchors.fill: parent
-        navigator: QmlNavigator {}
+        navigator: AppHosts.navigator
 
         initialItem: Item {
             Text {
@@ -47,10 +47,10 @@ Rectangle {
     }
 
     DialogHost {
-        presenter: QmlDialogPresenter {}
+        presenter: AppHosts.dialogs
     }
 
     SnackbarView {
-        host: QmlSnackbarHost {}
+        host: AppHosts.snackbar
     }
 }

@@ -4,8 +4,7 @@
 #include "services/service_exception.h"
 #include "utils/json_format_error.h"
 #include "utils/json_type_error.h"
-
-#include <QUrl>
+#include "utils/path_segment.h"
 
 #include <cmath>
 
@@ -23,11 +22,7 @@ DeviceService::DeviceService(std::shared_ptr<AuthService> authService) : m_authS
 
 QString DeviceService::devicePath(const QString &deviceId)
 {
-    // Percent-encoding keeps "/", "?" and "#" inside the segment, but "." and ".." would still be
-    // read as dot segments and name another resource.
-    if (deviceId.isEmpty() || deviceId == u"." || deviceId == u"..")
-        throw ServiceException(QStringLiteral("Invalid device id \"%1\"").arg(deviceId));
-    return QStringLiteral("/devices/") + QString::fromLatin1(QUrl::toPercentEncoding(deviceId));
+    return QStringLiteral("/devices/") + pathSegment(deviceId, "device id");
 }
 
 QCoro::Task<QList<Device>> DeviceService::list()

@@ -22,6 +22,7 @@ struct DemoAccount {
     qint64 bytesQuota = 0;
     IsoTime createdAt;
     QList<DemoDevice> devices;
+    qint64 credits = 0;
 };
 
 // The accounts a demo run starts with: one of each tier, one already at its device limit, one

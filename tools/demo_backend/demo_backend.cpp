@@ -61,6 +61,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent), m_accounts(sampleAc
         m_server.clearRequests();
     });
     installRoutes();
+    seedPaymentHistory();
 }
 
 void DemoBackend::listen(const QHostAddress &address, quint16 port)
@@ -104,6 +105,7 @@ void DemoBackend::installRoutes()
     route("GET", "/nodes/preview", &DemoBackend::nodesPreview);
     route("GET", "/config/blocklist", &DemoBackend::blocklist);
     route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
+    installPaymentRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
@@ -415,7 +417,7 @@ Json DemoBackend::userJson(const DemoAccount &account) const
                 {"username", jsonString(account.username)},
                 {"role", jsonString(account.role)},
                 {"referralCode", "DEMO23"},
-                {"credits", 0},
+                {"credits", account.credits},
                 {"vipExpiresAt", account.vipExpiresAt ? jsonString(account.vipExpiresAt->toIsoString()) : Json(nullptr)},
                 {"createdAt", jsonString(account.createdAt.toIsoString())},
                 {"clientGeo", Json{{"country", "NL"}}},

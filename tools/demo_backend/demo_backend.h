@@ -3,6 +3,7 @@
 #include "fixtures/fake_backend/fake_backend.h"
 #include "fixtures/signing/test_signing_key.h"
 #include "tools/demo_backend/demo_account.h"
+#include "tools/demo_backend/demo_order.h"
 #include "tools/demo_backend/demo_session.h"
 #include "tools/demo_backend/demo_support_desk.h"
 #include "utils/json.h"
@@ -68,6 +69,18 @@ private:
     // Tickets (signed in), the FAQ and the ticket images (public).
     Reply supportDesk(const Request &request);
 
+    // Payments (demo_payments.cpp). Each order gets its status route and its pay link when made.
+    void installPaymentRoutes();
+    void seedPaymentHistory();
+    Reply listPlans(const Request &request);
+    Reply createOrder(const Request &request);
+    Reply listOrders(const Request &request);
+    Reply upgradeQuote(const Request &request);
+    Reply orderStatus(const Request &request, const QString &orderId);
+    // Opening the link pays the order: the tier and days are granted, the rebate credited.
+    Reply payOrder(const QString &orderId);
+    QString payLink(const QString &orderId) const;
+
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
     std::optional<DemoSession> authorize(const Request &request, Reply &refusal) const;
@@ -85,6 +98,7 @@ private:
     QString m_baseUrl;
     QList<DemoAccount> m_accounts;
     QHash<QString, DemoSession> m_sessions;  // by session id
+    QHash<QString, DemoOrder> m_orders;  // by order id
     quint64 m_nextId = 1;
 };
 

@@ -2,6 +2,9 @@
 
 #include "gallery_sheet.h"
 #include "l10n/l10n.h"
+#include "l10n/locale_notifier.h"
+#include "state/provider_container.h"
+#include "state/root_scope.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
 #include "views/qml_snackbar_host.h"
@@ -45,6 +48,8 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
     QStringList written;
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
         L10n::of(&m_engine)->setLanguage(language);
+        // The screens' view models follow the scope's locale.
+        RootScope::current().notifier(localeProvider).setLocale(language);
         for (const bool dark : {false, true}) {
             AppThemeX::of(&m_engine)->apply(dark ? buildDarkTheme() : buildLightTheme());
             for (const auto &sheet : gallerySheets()) {

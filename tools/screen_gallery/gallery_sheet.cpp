@@ -27,6 +27,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("create_ticket", "CreateTicketSheet.qml"),
         sheet("ticket_detail", "TicketDetailSheet.qml"),
         sheet("ticket_dialogs", "TicketDialogsSheet.qml"),
+        sheet("payment_qr_poster", "PaymentPosterSheet.qml"),
+        sheet("payment_method_sheet", "PaymentMethodSheetSheet.qml"),
+        sheet("payment_success_sheet", "PaymentSuccessSheetSheet.qml"),
+        sheet("receipt_dialog", "ReceiptSheet.qml"),
+        sheet("plans_screen", "PlansSheet.qml"),
+        sheet("plans_screen_svip", "PlansSvipSheet.qml"),
+        sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
     };
 }
 

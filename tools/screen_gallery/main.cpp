@@ -1,7 +1,9 @@
 #include "gallery_renderer.h"
 #include "png_check.h"
 
+#include "gallery_scope.h"
 #include "main/app_root_view.h"
+#include "state/root_scope.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
     for (const QString &old : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
         folder.remove(old);
 
+    // The screens' view models find their data in the root scope.
+    marvu::RootScope scope(marvu::galleryOverrides());
     marvu::registerAppQmlTypes();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// The receipt of one order: label and value lines, and Done.
+Popup {
+    id: dialog
+
+    property var rows: []
+
+    signal finished(var result)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 48 : 400)
+    modal: true
+    padding: 24
+
+    background: Rectangle {
+        radius: 16
+        color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        Text {
+            text: L10n.texts.receiptTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: AppThemeX.colors.onSurface
+        }
+
+        Repeater {
+            model: dialog.rows
+
+            RowLayout {
+                required property var modelData
+
+                objectName: "receiptRow"
+                Layout.fillWidth: true
+                spacing: 12
+
+                Text {
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: AppThemeX.colors.onSurfaceVariant
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignRight
+                    text: modelData.value
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    font.pixelSize: 14
+                    color: AppThemeX.colors.onSurface
+                }
+            }
+        }
+
+        Button {
+            Layout.alignment: Qt.AlignRight
+            flat: true
+            text: L10n.texts.paymentDone
+            onClicked: dialog.finished(true)
+        }
+    }
+}

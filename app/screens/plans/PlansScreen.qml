@@ -1,0 +1,489 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// The membership storefront: status header, tier selector, banners, plan cards and the benefits
+// table. A back arrow shows only when the page sits above another one in a page stack.
+Rectangle {
+    id: page
+
+    property alias viewModel: vm
+
+    readonly property bool canPop: StackView.index > 0
+    readonly property color tierColor: vm.effectiveTier === "svip" ? AppThemeX.palette.svipColor : AppThemeX.palette.vipColor
+
+    function tint(name) {
+        return name === "svip" ? AppThemeX.palette.svipColor : name === "vip" ? AppThemeX.palette.vipColor : AppThemeX.colors.primary
+    }
+
+    function faded(colour, alpha) {
+        return Qt.rgba(colour.r, colour.g, colour.b, alpha)
+    }
+
+    color: AppThemeX.pageBackground
+
+    PlansScreenModel {
+        id: vm
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: L10n.texts.plansTitle
+            scrolledUnder: !flick.atYBeginning
+            leading: MaterialIcon {
+                objectName: "backArrow"
+                visible: page.canPop
+                name: "arrow_back"
+                size: 24
+                color: AppThemeX.colors.onSurface
+
+                TapHandler {
+                    onTapped: AppHosts.navigator.pop()
+                }
+            }
+        }
+
+        Flickable {
+            id: flick
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + 32
+            clip: true
+
+            ColumnLayout {
+                id: content
+
+                x: 16
+                y: 16
+                width: flick.width - 32
+                spacing: 14
+
+                AppCard {
+                    objectName: "statusHeader"
+                    visible: vm.showHeader
+                    Layout.fillWidth: true
+                    implicitHeight: header.implicitHeight + 32
+
+                    RowLayout {
+                        id: header
+
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 12
+
+                        MaterialIcon {
+                            name: vm.headerPaid ? "workspace_premium" : "military_tech"
+                            size: 36
+                            color: page.tint(vm.headerTint)
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Text {
+                                text: vm.headerTier
+                                textFormat: Text.PlainText
+                                font.pixelSize: 18
+                                font.weight: Font.Bold
+                                color: AppThemeX.colors.onSurface
+                            }
+
+                            Text {
+                                Layout.fillWidth: true
+                                text: vm.headerLine
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 13
+                                color: AppThemeX.colors.onSurfaceVariant
+                            }
+                        }
+                    }
+                }
+
+                Row {
+                    objectName: "tierSelector"
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 8
+
+                    Repeater {
+                        model: vm.tierSegments
+
+                        Rectangle {
+                            required property string modelData
+                            readonly property string tier: modelData.toLowerCase()
+                            readonly property bool selected: tier === vm.effectiveTier
+
+                            width: 120
+                            height: 40
+                            radius: 20
+                            color: selected ? page.faded(page.tierColor, 0.18) : "transparent"
+                            border.width: selected ? 1.5 : 1
+                            border.color: selected ? page.tierColor : AppThemeX.palette.divider
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: modelData
+                                textFormat: Text.PlainText
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: parent.selected ? page.tierColor : AppThemeX.colors.onSurfaceVariant
+                            }
+
+                            TapHandler {
+                                enabled: !vm.tierLocked
+                                onTapped: vm.selectTier(parent.tier)
+                            }
+                        }
+                    }
+                }
+
+                CircularProgress {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: vm.plansState === "loading"
+                    size: 28
+                }
+
+                ColumnLayout {
+                    objectName: "plansFailure"
+                    Layout.fillWidth: true
+                    visible: vm.plansState === "error"
+                    spacing: 8
+
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: L10n.texts.paymentCannotStart
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppThemeX.colors.onSurfaceVariant
+                    }
+
+                    Button {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: L10n.texts.paymentRetry
+                        flat: true
+                        onClicked: vm.retry()
+                    }
+                }
+
+                Rectangle {
+                    objectName: "upgradeBanner"
+                    visible: vm.showUpgradeBanner
+                    Layout.fillWidth: true
+                    implicitHeight: upgradeText.implicitHeight + 24
+                    radius: 12
+                    color: page.faded(page.tierColor, 0.10)
+                    border.color: page.faded(page.tierColor, 0.30)
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 8
+
+                        MaterialIcon {
+                            name: "upgrade"
+                            size: 20
+                            color: page.tierColor
+                        }
+
+                        Text {
+                            id: upgradeText
+
+                            Layout.fillWidth: true
+                            text: L10n.texts.plansUpgradeBanner
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: AppThemeX.colors.onSurface
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "rebateBanner"
+                    visible: vm.rebateBanner !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: rebateText.implicitHeight + 24
+                    radius: 12
+                    color: page.faded(AppThemeX.palette.vipColor, 0.12)
+                    border.color: page.faded(AppThemeX.palette.vipColor, 0.30)
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 8
+
+                        MaterialIcon {
+                            name: "star"
+                            size: 20
+                            color: AppThemeX.palette.vipColor
+                        }
+
+                        Text {
+                            id: rebateText
+
+                            Layout.fillWidth: true
+                            text: vm.rebateBanner
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: AppThemeX.colors.onSurface
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: vm.plans
+
+                    Rectangle {
+                        id: card
+
+                        required property int index
+                        required property var modelData
+
+                        objectName: "planCard"
+                        Layout.fillWidth: true
+                        implicitHeight: cardRow.implicitHeight + 28
+                        radius: 16
+                        color: AppThemeX.colors.surface
+                        border.width: modelData.mostPopular ? 1.5 : 1
+                        border.color: modelData.mostPopular ? page.tierColor : AppThemeX.palette.divider
+
+                        RowLayout {
+                            id: cardRow
+
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 6
+
+                                Flow {
+                                    Layout.fillWidth: true
+                                    spacing: 6
+
+                                    Text {
+                                        text: card.modelData.durationLabel
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 16
+                                        font.weight: Font.Bold
+                                        color: AppThemeX.colors.onSurface
+                                    }
+
+                                    Chip {
+                                        visible: card.modelData.mostPopular
+                                        text: L10n.texts.plansMostPopular
+                                        textColor: page.tierColor
+                                    }
+
+                                    Chip {
+                                        visible: card.modelData.currentPlan
+                                        text: L10n.texts.plansCurrentPlan
+                                        textColor: AppThemeX.palette.success
+                                    }
+                                }
+
+                                Text {
+                                    text: card.modelData.perDay
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 13
+                                    color: AppThemeX.colors.onSurfaceVariant
+                                }
+                            }
+
+                            ColumnLayout {
+                                spacing: 2
+
+                                Text {
+                                    Layout.alignment: Qt.AlignRight
+                                    text: card.modelData.price
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 24
+                                    font.weight: Font.Bold
+                                    color: page.tierColor
+                                }
+
+                                Text {
+                                    Layout.alignment: Qt.AlignRight
+                                    visible: text !== ""
+                                    text: card.modelData.original
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    font.strikeout: true
+                                    color: AppThemeX.colors.onSurfaceVariant
+                                }
+
+                                Text {
+                                    Layout.alignment: Qt.AlignRight
+                                    visible: text !== ""
+                                    text: card.modelData.save
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    font.weight: Font.DemiBold
+                                    color: AppThemeX.palette.danger
+                                }
+                            }
+                        }
+
+                        TapHandler {
+                            onTapped: vm.showPaymentSheet(card.index)
+                        }
+                    }
+                }
+
+                AppCard {
+                    objectName: "privilegeMatrix"
+                    Layout.fillWidth: true
+                    implicitHeight: matrix.implicitHeight + 32
+
+                    ColumnLayout {
+                        id: matrix
+
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 0
+
+                        Text {
+                            Layout.bottomMargin: 10
+                            text: L10n.texts.plansCompare
+                            textFormat: Text.PlainText
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            color: AppThemeX.colors.onSurface
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+
+                            Item {
+                                Layout.preferredWidth: matrix.width * 0.34
+                            }
+
+                            Repeater {
+                                model: [
+                                    { label: L10n.texts.plansTierFree, colour: AppThemeX.colors.onSurfaceVariant, back: AppThemeX.colors.surfaceContainerHighest },
+                                    { label: "VIP", colour: AppThemeX.palette.vipColor, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
+                                    { label: "SVIP", colour: AppThemeX.palette.svipColor, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
+                                ]
+
+                                Item {
+                                    required property var modelData
+
+                                    Layout.fillWidth: true
+                                    implicitHeight: 32
+
+                                    Rectangle {
+                                        anchors.centerIn: parent
+                                        width: headLabel.implicitWidth + 16
+                                        height: 24
+                                        radius: 12
+                                        color: parent.modelData.back
+
+                                        Text {
+                                            id: headLabel
+
+                                            anchors.centerIn: parent
+                                            text: parent.parent.modelData.label
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: 12
+                                            font.weight: Font.Bold
+                                            color: parent.parent.modelData.colour
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: vm.matrixRows
+
+                            Rectangle {
+                                required property int index
+                                required property var modelData
+
+                                Layout.fillWidth: true
+                                implicitHeight: 40
+                                color: "transparent"
+
+                                RowLayout {
+                                    anchors.fill: parent
+                                    spacing: 0
+
+                                    Text {
+                                        Layout.preferredWidth: matrix.width * 0.34
+                                        text: modelData.label
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 13
+                                        color: AppThemeX.colors.onSurface
+                                    }
+
+                                    Text {
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        horizontalAlignment: Text.AlignHCenter
+                                        text: modelData.free
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 13
+                                        color: AppThemeX.colors.onSurfaceVariant
+                                    }
+
+                                    Rectangle {
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        Layout.fillHeight: true
+                                        color: page.faded(AppThemeX.palette.vipColor, AppThemeX.dark ? 0.10 : 0.07)
+
+                                        Text {
+                                            anchors.fill: parent
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            text: modelData.vip
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font.pixelSize: 13
+                                            font.weight: Font.Bold
+                                            color: AppThemeX.colors.onSurface
+                                        }
+                                    }
+
+                                    Text {
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        horizontalAlignment: Text.AlignHCenter
+                                        text: modelData.svip
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 13
+                                        color: AppThemeX.colors.onSurface
+                                    }
+                                }
+
+                                Rectangle {
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.bottom: parent.bottom
+                                    height: 1
+                                    visible: index < vm.matrixRows.length - 1
+                                    color: AppThemeX.palette.divider
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

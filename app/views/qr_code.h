@@ -1,0 +1,54 @@
+#pragma once
+
+#include "utils/qr_matrix.h"
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace marvu {
+
+// A QR code of `text`: black modules on white filling the item's square (its smaller side), with
+// a white quiet zone of `quietZone` pixels inside it, at `level`; the version follows the text.
+// Encoded again only when the text or level changes.
+class QrCode : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(Level level READ level WRITE setLevel NOTIFY levelChanged)
+    Q_PROPERTY(int quietZone READ quietZone WRITE setQuietZone NOTIFY quietZoneChanged)
+    Q_PROPERTY(int version READ version NOTIFY textChanged)
+
+public:
+    enum Level { L, M, Q, H };
+    Q_ENUM(Level)
+
+    explicit QrCode(QQuickItem *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    Level level() const { return m_level; }
+    void setLevel(Level level);
+    int quietZone() const { return m_quietZone; }
+    void setQuietZone(int pixels);
+    // The symbol's version, 0 when there is none (empty text, or too long).
+    int version() const { return m_matrix ? m_matrix->version() : 0; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void textChanged();
+    void levelChanged();
+    void quietZoneChanged();
+
+private:
+    void encode();
+
+    QString m_text;
+    Level m_level = L;
+    int m_quietZone = 10;
+    std::optional<QrMatrix> m_matrix;
+};
+
+}  // namespace marvu

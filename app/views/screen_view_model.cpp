@@ -1,0 +1,85 @@
+#include "views/screen_view_model.h"
+
+#include "l10n/locale_notifier.h"
+#include "state/provider_container.h"
+#include "views/app_hosts.h"
+
+#include <QQmlEngine>
+
+#include <stdexcept>
+
+namespace marvu {
+
+ScreenViewModel::ScreenViewModel(QObject *parent)
+    : QObject(parent), m_localizations(lookupAppLocalizations(QStringLiteral("en"))),
+      m_languageCode(QStringLiteral("en"))
+{
+}
+
+ScreenViewModel::~ScreenViewModel() = default;
+
+void ScreenViewModel::start(const ScreenContext &context)
+{
+    if (m_context)
+        return;
+    m_context = context;
+    m_localeSubscription = context.container->listen(
+        localeProvider,
+        [this](const std::optional<QString> &, const QString &code) {
+            m_languageCode = code;
+            m_localizations = lookupAppLocalizations(isSupportedLanguage(code) ? code : QStringLiteral("en"));
+            emit localizationChanged();
+        },
+        ListenStart::fireImmediately);
+    started();
+}
+
+void ScreenViewModel::componentComplete()
+{
+    // Exceptions must not cross the QML engine: a view model without its scope is a wiring fault.
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine)
+        qFatal("%s was made outside a QML engine", metaObject()->className());
+    try {
+        start(AppHosts::contextOf(engine));
+    } catch (const std::exception &error) {
+        qFatal("%s cannot start: %s", metaObject()->className(), error.what());
+    }
+}
+
+bool ScreenViewModel::isChinese() const
+{
+    return m_localizations->isChinese();
+}
+
+QString ScreenViewModel::languageCode() const
+{
+    return m_languageCode;
+}
+
+QString ScreenViewModel::text(const char *key) const
+{
+    return m_localizations->text(key);
+}
+
+ProviderContainer &ScreenViewModel::container() const
+{
+    return *m_context.value().container;
+}
+
+Navigator &ScreenViewModel::navigator() const
+{
+    return *m_context.value().navigator;
+}
+
+DialogPresenter &ScreenViewModel::dialogs() const
+{
+    return *m_context.value().dialogs;
+}
+
+SnackbarHost &ScreenViewModel::snackbar() const
+{
+    return *m_context.value().snackbar;
+}
+
+}  // namespace marvu

@@ -1,0 +1,123 @@
+#include "integration/membership/membership_screen_fixture.h"
+#include "main/app_root_view.h"
+#include "screens/checkout/checkout_screen_model.h"
+#include "screens/plans/plans_screen_model.h"
+#include "state/root_scope.h"
+#include "views/app_hosts.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace marvu;
+using namespace marvu::fake;
+using namespace marvu::test;
+
+namespace {
+
+// The checkout in a real window with the root view's page stack and dialog host, against the fake
+// backend: an order that is paid already runs the paid flow up to the success sheet.
+class CheckoutWindow : public MembershipScreenTest {
+protected:
+    void SetUp() override
+    {
+        MembershipScreenTest::SetUp();
+        m_backend.route("POST", api("/payments/orders"),
+                        FakeReply::json(201, R"({"orderId":"o-1","outTradeNo":"T1","status":"PAID","payUrl":"https://pay/o-1",)"
+                                             R"("amountCents":4500,"role":"svip","planNameZh":"SVIP 月卡","durationDays":30})"));
+        m_backend.route("GET", api("/payments/orders/o-1/status"),
+                        FakeReply::json(200, R"({"status":"PAID","role":"svip","rebateCredits":90})"));
+        m_backend.route("POST", api("/auth/refresh"), FakeReply::json(200, signInAnswer(validToken("svip"), "r2")));
+        m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson("svip").dump())));
+
+        m_root = std::make_unique<RootScope>(std::vector<ProviderOverride>{
+            authServiceProvider.overrideWithValue(m_authService),
+            preferencesStoreProvider.overrideWithValue(m_preferences),
+            systemLanguageProvider.overrideWithValue(m_language),
+            timerSourceProvider.overrideWithValue(m_timers),
+            appLifecycleProvider.overrideWithValue(m_lifecycle),
+        });
+        registerAppQmlTypes();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&m_engine);
+        component.setData(R"(
+            import QtQuick
+            import Marvu
+            Item {
+                property alias stack: stack
+                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: Item {} }
+                DialogHost { presenter: AppHosts.dialogs }
+            })", QUrl(QStringLiteral("qrc:/checkout_window_test.qml")));
+        m_scene = qobject_cast<QQuickItem *>(component.create());
+        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
+        m_window.resize(480, 760);
+        m_scene->setParentItem(m_window.contentItem());
+        m_scene->setSize(QSizeF(480, 760));
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void TearDown() override
+    {
+        delete m_scene;
+        MembershipScreenTest::TearDown();
+    }
+
+    int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
+
+    QQuickItem *find(const char *name) const
+    {
+        return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+
+    void click(QPointF at) { QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
+
+    std::unique_ptr<RootScope> m_root;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    QQuickItem *m_scene = nullptr;
+};
+
+TEST_F(CheckoutWindow, AnOutsideClickLeavesTheSuccessSheetOpenAndDoneClosesTheCheckout)
+{
+    AppHosts::of(&m_engine)->navigator()->push(checkoutScreenRoute("svip_30", "alipay", 4500));
+    ASSERT_TRUE(eventually([&] { return depth() == 2; }));
+    QQuickItem *done = nullptr;
+    ASSERT_TRUE(eventually([&] { return (done = find("successDone")) && done->isVisible(); }));
+    QTest::qWait(500);  // past the sheet's entrance
+
+    click(QPointF(20, 20));
+    QTest::keyClick(&m_window, Qt::Key_Escape);
+    QTest::qWait(200);
+    ASSERT_TRUE(find("successDone"));
+    EXPECT_TRUE(find("successDone")->isVisible());
+    EXPECT_EQ(depth(), 2);
+
+    done = find("successDone");
+    click(done->mapToScene(QPointF(done->width() / 2, done->height() / 2)));
+    EXPECT_TRUE(eventually([&] { return depth() == 1; }));
+}
+
+TEST_F(CheckoutWindow, ThePlansPageShowsABackArrowOnlyAboveAnotherPage)
+{
+    AppHosts::of(&m_engine)->navigator()->push(plansScreenRoute());
+    ASSERT_TRUE(eventually([&] { return depth() == 2 && find("backArrow"); }));
+    EXPECT_TRUE(find("backArrow")->isVisible());
+    AppHosts::of(&m_engine)->navigator()->pop();
+    ASSERT_TRUE(eventually([&] { return depth() == 1 && !find("backArrow"); }));
+
+    // As a tab: the page on its own, in no page stack.
+    QQmlComponent tab(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/plans/PlansScreen.qml")));
+    auto *page = qobject_cast<QQuickItem *>(tab.create());
+    ASSERT_TRUE(page) << tab.errorString().toStdString();
+    page->setParentItem(m_scene);
+    auto *arrow = page->findChild<QQuickItem *>(QStringLiteral("backArrow"));
+    ASSERT_TRUE(arrow);
+    EXPECT_FALSE(arrow->isVisible());
+    delete page;
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "gallery_scope.h"
+
+#include "fixtures/stores/in_memory_preferences_store.h"
+#include "l10n/locale_notifier.h"
+#include "providers/auth_provider.h"
+#include "providers/payment_providers.h"
+#include "providers/preferences_store_provider.h"
+#include "utils/clock.h"
+
+namespace marvu {
+namespace {
+
+IsoTime daysFromNow(int days)
+{
+    return IsoTime::utc(Clock::current().now() + std::chrono::hours(24 * days));
+}
+
+// A signed-in VIP member with 23 days left; nothing is fetched.
+class GalleryAuthNotifier final : public AuthNotifier {
+protected:
+    AuthState build() override
+    {
+        User user;
+        user.id = QStringLiteral("u-gallery");
+        user.username = QStringLiteral("ann");
+        user.role = QStringLiteral("vip");
+        user.vipExpiresAt = daysFromNow(23);
+        return AuthState(AuthStatus::authenticated, user);
+    }
+};
+
+Plan plan(const char *code, const char *role, qint64 days, qint64 price, qint64 original, const char *zh,
+          const char *en, qint64 sortOrder, qint64 rebate)
+{
+    Plan value;
+    value.code = QString::fromLatin1(code);
+    value.role = QString::fromLatin1(role);
+    value.durationDays = days;
+    value.priceCents = price;
+    value.originalCents = original;
+    value.perDayCents = (price + days / 2) / days;
+    value.nameZh = QString::fromUtf8(zh);
+    value.nameEn = QString::fromUtf8(en);
+    value.sortOrder = sortOrder;
+    value.rebateCreditsPerYuan = rebate;
+    return value;
+}
+
+PaymentRecord record(const char *status, const char *plan, qint64 amount, int ageDays, bool upgrade = false)
+{
+    PaymentRecord value;
+    value.status = QString::fromLatin1(status);
+    value.planNameZh = QString::fromUtf8(plan);
+    value.planCode = QStringLiteral("vip_30");
+    value.outTradeNo = QStringLiteral("MV2025%1").arg(100000 + ageDays);
+    value.amountCents = amount;
+    value.isUpgrade = upgrade;
+    value.createdAt = daysFromNow(-ageDays);
+    value.expiresAt = daysFromNow(ageDays == 0 ? 1 : -ageDays);
+    return value;
+}
+
+}  // namespace
+
+std::vector<ProviderOverride> galleryOverrides()
+{
+    std::vector<ProviderOverride> overrides;
+    overrides.push_back(preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()));
+    overrides.push_back(systemLanguageProvider.overrideWithValue(QStringLiteral("en")));
+    overrides.push_back(authProvider.overrideWith([] { return std::make_unique<GalleryAuthNotifier>(); }));
+    overrides.push_back(plansProvider.overrideWith([](Ref) -> QCoro::Task<QList<Plan>> {
+        co_return QList<Plan>{
+            plan("vip_30", "vip", 30, 2500, 3000, "VIP 月卡", "VIP Monthly", 1, 1),
+            plan("vip_90", "vip", 90, 6800, 9000, "VIP 季卡", "VIP Quarterly", 2, 1),
+            plan("vip_365", "vip", 365, 19800, 36000, "VIP 年卡", "VIP Yearly", 3, 1),
+            plan("svip_30", "svip", 30, 4500, 5000, "SVIP 月卡", "SVIP Monthly", 1, 2),
+            plan("svip_90", "svip", 90, 12800, 15000, "SVIP 季卡", "SVIP Quarterly", 2, 2),
+            plan("svip_365", "svip", 365, 39800, 60000, "SVIP 年卡", "SVIP Yearly", 3, 2),
+        };
+    }));
+    overrides.push_back(myOrdersProvider.overrideWith([](Ref) -> QCoro::Task<QList<PaymentRecord>> {
+        co_return QList<PaymentRecord>{
+            record("PENDING", "SVIP 月卡", 4500, 0),
+            record("PAID", "SVIP 季卡", 12800, 20, true),
+            record("REFUNDED", "VIP 季卡", 6800, 40),
+            record("FAILED", "VIP 月卡", 2500, 50),
+            record("EXPIRED", "VIP 年卡", 19800, 60),
+        };
+    }));
+    return overrides;
+}
+
+}  // namespace marvu
