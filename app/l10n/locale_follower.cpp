@@ -4,12 +4,23 @@
 #include "l10n/locale_notifier.h"
 #include "state/provider_container.h"
 
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+
 namespace marvu {
 
-LocaleFollower::LocaleFollower(ProviderContainer &container, L10n &target)
+LocaleFollower::LocaleFollower(ProviderContainer &container, L10n &target, QQmlEngine *engine)
     : m_subscription(container.listen(
         localeProvider,
-        [&target](const std::optional<QString> &, const QString &languageCode) { target.setLanguage(languageCode); },
+        [&target, engine = QPointer<QQmlEngine>(engine)](const std::optional<QString> &, const QString &languageCode) {
+            target.setLanguage(languageCode);
+            // The language installed, which is English for an unsupported code.
+            const QString language = target.localeName();
+            QLocale::setDefault(QLocale(language));
+            if (engine)
+                engine->setUiLanguage(language);
+        },
         ListenStart::fireImmediately))
 {
 }

@@ -1,8 +1,11 @@
 #include "l10n/locale_notifier.h"
 
 #include "providers/preferences_store_provider.h"
+#include "services/logger_service.h"
 #include "services/preferences_store.h"
 #include "utils/microtask.h"
+
+#include <exception>
 
 namespace marvu {
 
@@ -23,7 +26,13 @@ QString LocaleNotifier::build()
 void LocaleNotifier::setLocale(const QString &languageCode)
 {
     setState(languageCode);
-    m_preferences->setString(preferenceKey, languageCode);
+    // Called from QML: a failed write is logged and the choice stays in force for this run.
+    try {
+        m_preferences->setString(preferenceKey, languageCode);
+    } catch (const std::exception &error) {
+        LoggerService::instance().w(QStringLiteral("App"),
+                                    QStringLiteral("saving the language failed: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 }  // namespace marvu

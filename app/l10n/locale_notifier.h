@@ -25,7 +25,7 @@ class LocaleNotifier : public Notifier<QString> {
 public:
     static inline const QString preferenceKey = QStringLiteral("app_locale");
 
-    // Takes effect at once; the write that follows may throw StoreError.
+    // Takes effect at once, then is stored; a failed write is logged at W and never thrown.
     void setLocale(const QString &languageCode);
 
 protected:

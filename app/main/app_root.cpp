@@ -30,7 +30,7 @@ AppRoot::AppRoot(std::shared_ptr<SecureStore> secureStore, QQmlEngine &engine)
     : m_scope(rootOverrides(std::move(secureStore))),
       m_appearance(createSystemAppearance()),
       m_themeFollower(m_scope.container(), *m_appearance, themeTarget(engine)),
-      m_localeFollower(m_scope.container(), *L10n::of(&engine))
+      m_localeFollower(m_scope.container(), *L10n::of(&engine), &engine)
 {
 }
 

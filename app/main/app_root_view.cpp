@@ -1,5 +1,8 @@
 #include "main/app_root_view.h"
 
+#include "views/icon_font.h"
+#include "views/image_network_factory.h"
+
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,6 +20,9 @@ void registerAppQmlTypes()
 {
     static const bool registered = [] {
         qml_register_types_Marvu();
+        // MaterialIcon draws with this family; the shipped copy does not depend on the machine's fonts.
+        if (loadIconFont().isEmpty())
+            qWarning("the icon font did not load: icons show as words");
         return true;
     }();
     (void)registered;
@@ -27,6 +33,7 @@ bool showAppRootView(QQuickView &view)
     registerAppQmlTypes();
     // The module's QML files live under this resource root; their imports of "Marvu" resolve here.
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ImageNetworkFactory::install(*view.engine());
     view.setSource(appRootViewUrl());
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError &error : view.errors())

@@ -9,7 +9,7 @@ namespace marvu {
 // The QML document the module shows as its root view.
 QUrl appRootViewUrl();
 
-// Registers the module's QML types once; safe to call again.
+// Registers the module's QML types and loads the shipped icon font, once; safe to call again.
 void registerAppQmlTypes();
 
 // Loads the root view into view; false when the document could not be loaded.

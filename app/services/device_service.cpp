@@ -3,10 +3,9 @@
 #include "services/auth_service.h"
 #include "services/service_exception.h"
 #include "utils/json_format_error.h"
+#include "utils/json_reader.h"
 #include "utils/json_type_error.h"
 #include "utils/path_segment.h"
-
-#include <cmath>
 
 namespace marvu {
 namespace {
@@ -83,11 +82,7 @@ qint64 DeviceService::parseKickedCount(const QByteArray &body)
         const auto kicked = value.find("kicked");
         value = kicked != value.end() ? *kicked : Json();
     }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float() && std::isfinite(value.get<double>()))
-        return qint64(std::trunc(value.get<double>()));
-    return 0;
+    return wholeNumber(value).value_or(0);
 }
 
 }  // namespace marvu

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace marvu {
@@ -64,6 +63,7 @@ void LoggerService::init(const Settings &settings)
         }
         QFile(m_logFile).open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
+    m_writer = std::make_unique<LogFileWriter>(settings.writeFile);
     m_flushTimer.start(settings.flushInterval);
 }
 
@@ -126,11 +126,7 @@ void LoggerService::flushToDisk()
     if (m_logFile.isEmpty() || !m_dirty)
         return;
     m_dirty = false;
-    QSaveFile file(m_logFile);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(snapshot().toUtf8());
-        file.commit();
-    }
+    m_writer->write(m_logFile, snapshot().toUtf8());
 }
 
 }  // namespace marvu

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "services/log_file_writer.h"
+
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace marvu {
 
 // The process-wide application log. Every message is redacted before it is kept; the newest 500 lines
 // live in memory and are copied to app.log in the support folder on a timer; the previous run's file
-// is kept as app_prev.log. Logging calls only touch memory and never fail. Main thread only.
+// is kept as app_prev.log. Logging calls only touch memory and never fail; the file is written and
+// synced on a thread of its own. Main thread only.
 class LoggerService {
 public:
     struct Settings {
         QString supportFolder;
         std::chrono::milliseconds flushInterval{5000};
+        // Runs on the log's writer thread.
+        LogFileWriter::WriteFile writeFile = LogFileWriter::replaceAndSync;
     };
 
     static constexpr qsizetype maxLines = 500;
@@ -56,6 +62,7 @@ private:
     bool m_initialized = false;
     bool m_dirty = false;
     QTimer m_flushTimer;
+    std::unique_ptr<LogFileWriter> m_writer;
 };
 
 }  // namespace marvu

@@ -23,7 +23,8 @@ class NotifierElement;
 //   some replacements (the state is then still replaced). A `setState` made while `build` runs
 //   (a coroutine started by `build` that did not suspend) takes effect right after `build` returns.
 // - The object lives as long as the provider's state. A coroutine of the notifier keeps
-//   `aliveToken()` and checks it after each `co_await` before touching the notifier again.
+//   `aliveToken()` and checks it after each `co_await` before touching the notifier again; the
+//   token dies with the object and at each rebuild, so superseded work cannot set the state.
 template <typename S>
 class Notifier {
 public:
@@ -73,6 +74,8 @@ private:
     {
         m_element = &element;
         m_ref = std::move(ref);
+        // Work that the previous build started must not set the state of this one.
+        m_alive.reset();
         m_stateSetDuringBuild.reset();
         apply(build());
         if (std::optional<S> later = std::exchange(m_stateSetDuringBuild, std::nullopt))

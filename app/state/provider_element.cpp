@@ -56,6 +56,7 @@ void ProviderElement::ensureBuilt()
     m_phase = Phase::built;
     if (firstBuild)
         m_container.elementBuilt(*this);
+    buildFinished();
     if (m_buildError)
         std::rethrow_exception(m_buildError);
 }
@@ -71,8 +72,11 @@ void ProviderElement::markDirty()
 
 void ProviderElement::markDependentsDirty()
 {
-    for (ProviderElement *dependent : std::vector<ProviderElement *>(m_dependents))
-        dependent->markDirty();
+    // A dependent that is building is the one reading this value now: it gets the new value.
+    for (ProviderElement *dependent : std::vector<ProviderElement *>(m_dependents)) {
+        if (!dependent->isBuilding())
+            dependent->markDirty();
+    }
 }
 
 void ProviderElement::dispose()

@@ -62,6 +62,8 @@ protected:
 
     // For subclasses after their value was replaced and announced to their listeners.
     void markDependentsDirty();
+    // Runs when a build has finished (also one that threw), the state no longer building.
+    virtual void buildFinished() {}
 
 private:
     enum class Phase { unbuilt, building, built, disposed };

@@ -38,9 +38,10 @@ public:
         if (!self.isBuilding())
             throw std::logic_error("Ref::watch called outside the provider's build");
         auto &dependency = self.container().template valueElement<typename P::Value>(provider);
-        typename P::Value value = dependency.value();
+        // Recorded before the read: a dependency whose build throws still rebuilds this one when it
+        // is invalidated or repaired.
         self.watchDependency(dependency);
-        return value;
+        return dependency.value();
     }
 
     template <typename P>

@@ -13,17 +13,24 @@ RootScope *&livingRootScope()
 
 }  // namespace
 
-RootScope::RootScope(std::vector<ProviderOverride> overrides) : m_container(std::move(overrides))
+RootScope::CurrentRegistration::CurrentRegistration(RootScope *scope)
 {
     if (livingRootScope())
         throw std::logic_error("a second root scope was created while one exists");
-    livingRootScope() = this;
+    livingRootScope() = scope;
 }
 
-RootScope::~RootScope()
+RootScope::CurrentRegistration::~CurrentRegistration()
 {
     livingRootScope() = nullptr;
 }
+
+RootScope::RootScope(std::vector<ProviderOverride> overrides)
+    : m_registration(this), m_container(std::move(overrides))
+{
+}
+
+RootScope::~RootScope() = default;
 
 ProviderContainer &RootScope::current()
 {

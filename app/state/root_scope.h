@@ -9,7 +9,8 @@ namespace marvu {
 
 // The application's one provider scope. The entry point creates it before the first view and
 // keeps it until the end; view models that QML creates find their container through `current()`.
-// Tests create one with overrides to run view models against fakes. At most one exists at a time.
+// Tests create one with overrides to run view models against fakes. At most one exists at a time;
+// it is current until its container has been torn down.
 class RootScope {
 public:
     explicit RootScope(std::vector<ProviderOverride> overrides = {});
@@ -23,6 +24,17 @@ public:
     static ProviderContainer &current();
 
 private:
+    // Makes the scope current for as long as it lives. Members end in reverse order, so the scope
+    // is still current while the container is torn down and its dispose hooks run.
+    class CurrentRegistration {
+    public:
+        explicit CurrentRegistration(RootScope *scope);
+        ~CurrentRegistration();
+        CurrentRegistration(const CurrentRegistration &) = delete;
+        CurrentRegistration &operator=(const CurrentRegistration &) = delete;
+    };
+
+    CurrentRegistration m_registration;
     ProviderContainer m_container;
 };
 

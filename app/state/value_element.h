@@ -45,22 +45,30 @@ public:
     }
 
     // Stores `next`. The first value of a state is never announced (nobody can listen yet);
-    // later values are announced unless `announce` is false.
+    // later values are announced unless `announce` is false. A value set while the state builds is
+    // announced once the build has finished, so listeners that read the provider get the value.
     void setValue(V next, bool announce = true)
     {
         ProviderBatch batch(container());
-        const std::optional<V> previous = std::exchange(m_value, std::move(next));
+        std::optional<V> previous = std::exchange(m_value, std::move(next));
         if (!previous || !announce)
             return;
-        for (const std::shared_ptr<Entry> &entry : std::vector<std::shared_ptr<Entry>>(m_listeners)) {
-            if (entry->link->element == this)
-                call(*entry, previous, *m_value);
+        if (isBuilding()) {
+            if (!m_announceAfterBuild)
+                m_announceAfterBuild = std::move(previous);
+            return;
         }
-        markDependentsDirty();
+        announceChange(*previous);
     }
 
 protected:
     std::size_t listenerCount() const override { return m_listeners.size(); }
+
+    void buildFinished() override
+    {
+        if (std::optional<V> previous = std::exchange(m_announceAfterBuild, std::nullopt))
+            announceChange(*previous);
+    }
 
     void eraseListener(const ListenerLink &link) override
     {
@@ -79,6 +87,16 @@ private:
         ProviderListener<V> listener;
     };
 
+    void announceChange(const V &previous)
+    {
+        const std::optional<V> before(previous);
+        for (const std::shared_ptr<Entry> &entry : std::vector<std::shared_ptr<Entry>>(m_listeners)) {
+            if (entry->link->element == this)
+                call(*entry, before, *m_value);
+        }
+        markDependentsDirty();
+    }
+
     static void call(const Entry &entry, const std::optional<V> &previous, const V &next)
     {
         try {
@@ -89,6 +107,8 @@ private:
     }
 
     std::optional<V> m_value;
+    // The value before the build that replaced it, while that build runs.
+    std::optional<V> m_announceAfterBuild;
     std::vector<std::shared_ptr<Entry>> m_listeners;
 };
 

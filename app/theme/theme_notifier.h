@@ -19,7 +19,7 @@ class ThemeNotifier : public Notifier<ThemeMode> {
 public:
     static inline const QString preferenceKey = QStringLiteral("themeMode");
 
-    // Takes effect at once; the write that follows may throw StoreError.
+    // Takes effect at once, then is stored; a failed write is logged at W and never thrown.
     void setTheme(ThemeMode mode);
 
 protected:

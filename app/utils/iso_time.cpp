@@ -1,6 +1,7 @@
 #include "utils/iso_time.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace marvu {
@@ -88,133 +89,37 @@ bool inSupportedRange(qint64 micros)
     return micros >= -maxDaysFromEpoch * microsPerDay && micros <= maxDaysFromEpoch * microsPerDay;
 }
 
-// Reads the text left to right; every read either consumes what it asked for or fails.
-class IsoScanner {
-public:
-    explicit IsoScanner(QStringView text) : m_text(text) {}
-
-    bool atEnd() const { return m_pos == m_text.size(); }
-    bool peek(char c) const { return !atEnd() && m_text[m_pos] == QLatin1Char(c); }
-
-    bool take(char c)
-    {
-        if (!peek(c))
-            return false;
-        ++m_pos;
-        return true;
-    }
-
-    std::optional<qint64> digits(qsizetype count)
-    {
-        if (m_text.size() - m_pos < count)
-            return std::nullopt;
-        qint64 value = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QChar c = m_text[m_pos + i];
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        m_pos += count;
-        return value;
-    }
-
-    qsizetype digitRun() const
-    {
-        qsizetype end = m_pos;
-        while (end < m_text.size() && m_text[end] >= QLatin1Char('0') && m_text[end] <= QLatin1Char('9'))
-            ++end;
-        return end - m_pos;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-};
-
-std::optional<qint64> readYear(IsoScanner &scanner)
+// The forms the platform's date parser takes: extended or basic date ("2025-01-02", "20250102"), then
+// optionally "T" or " " and a time whose ":" are optional, a fraction after "." or ",", and a zone "Z" or
+// "+hh", "+hhmm", "+hh:mm" (a blank may stand before the zone).
+const QRegularExpression &isoPattern()
 {
-    const bool negative = scanner.take('-');
-    if (!negative)
-        scanner.take('+');
-    const qsizetype length = scanner.digitRun();
-    if (length != 4 && length != 6)
-        return std::nullopt;
-    const std::optional<qint64> year = scanner.digits(length);
-    if (!year)
-        return std::nullopt;
-    return negative ? -*year : *year;
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?<year>[+-]?[0-9]{4,6})-?(?<month>[0-9]{2})-?(?<day>[0-9]{2})"
+        "(?:[ T](?<hour>[0-9]{2})(?::?(?<minute>[0-9]{2})(?::?(?<second>[0-9]{2})(?:[.,](?<fraction>[0-9]+))?)?)?"
+        "(?<zone> ?[zZ]| ?(?<sign>[-+])(?<offsetHours>[0-9]{2})(?::?(?<offsetMinutes>[0-9]{2}))?)?)?$"));
+    return pattern;
 }
 
-// Microseconds of a fraction; digits past the sixth are read and dropped.
-std::optional<int> readFraction(IsoScanner &scanner)
+// A group of two digits within [min, max]; an absent group reads as min.
+std::optional<int> twoDigits(const QRegularExpressionMatch &match, QStringView group, int min, int max)
 {
-    const qsizetype length = scanner.digitRun();
-    if (length == 0)
+    const QStringView digits = match.capturedView(group);
+    if (digits.isEmpty())
+        return min;
+    const int value = (digits[0].unicode() - '0') * 10 + (digits[1].unicode() - '0');
+    if (value < min || value > max)
         return std::nullopt;
+    return value;
+}
+
+// Microseconds of a fraction: its first six digits; the rest are skipped unread.
+int fractionMicros(QStringView digits)
+{
     int micros = 0;
     for (qsizetype i = 0; i < 6; ++i)
-        micros = micros * 10 + (i < length ? int(*scanner.digits(1)) : 0);
-    if (length > 6)
-        scanner.digits(length - 6);
+        micros = micros * 10 + (i < digits.size() ? digits[i].unicode() - '0' : 0);
     return micros;
-}
-
-std::optional<int> readTwoDigits(IsoScanner &scanner, int min, int max)
-{
-    const std::optional<qint64> value = scanner.digits(2);
-    if (!value || *value < min || *value > max)
-        return std::nullopt;
-    return int(*value);
-}
-
-// "HH[:MM[:SS[.fraction]]]" into `fields`.
-bool readTimeOfDay(IsoScanner &scanner, IsoTime::Fields &fields)
-{
-    const std::optional<int> hour = readTwoDigits(scanner, 0, 23);
-    if (!hour)
-        return false;
-    fields.hour = *hour;
-    if (!scanner.take(':'))
-        return true;
-    const std::optional<int> minute = readTwoDigits(scanner, 0, 59);
-    if (!minute)
-        return false;
-    fields.minute = *minute;
-    if (!scanner.take(':'))
-        return true;
-    const std::optional<int> second = readTwoDigits(scanner, 0, 59);
-    if (!second)
-        return false;
-    fields.second = *second;
-    if (!scanner.take('.'))
-        return true;
-    const std::optional<int> micros = readFraction(scanner);
-    if (!micros)
-        return false;
-    fields.microsecond = *micros;
-    return true;
-}
-
-// "+HH[:MM]" or "-HH[:MM]": the offset east of UTC in seconds.
-std::optional<qint64> readOffset(IsoScanner &scanner)
-{
-    qint64 sign = 1;
-    if (scanner.take('-'))
-        sign = -1;
-    else if (!scanner.take('+'))
-        return std::nullopt;
-    const std::optional<int> hours = readTwoDigits(scanner, 0, 23);
-    if (!hours)
-        return std::nullopt;
-    int minutes = 0;
-    if (scanner.take(':')) {
-        const std::optional<int> read = readTwoDigits(scanner, 0, 59);
-        if (!read)
-            return std::nullopt;
-        minutes = *read;
-    }
-    return sign * (*hours * 3600 + minutes * 60);
 }
 
 // Writes `value` (not negative) as exactly `width` digits.
@@ -262,42 +167,46 @@ IsoTime IsoTime::local(const Fields &fields)
 
 std::optional<IsoTime> IsoTime::parse(QStringView text)
 {
-    IsoScanner scanner(text);
-    Fields fields;
-    const std::optional<qint64> year = readYear(scanner);
-    if (!year || !scanner.take('-'))
+    const QRegularExpressionMatch match = isoPattern().match(text);
+    if (!match.hasMatch())
         return std::nullopt;
-    fields.year = *year;
-    const std::optional<int> month = readTwoDigits(scanner, 1, 12);
-    if (!month || !scanner.take('-'))
+    Fields fields;
+    fields.year = match.capturedView(u"year").toLongLong();
+    const std::optional<int> month = twoDigits(match, u"month", 1, 12);
+    if (!month)
         return std::nullopt;
     fields.month = *month;
-    const std::optional<int> day = readTwoDigits(scanner, 1, daysInMonth(fields.year, fields.month));
-    if (!day)
+    const std::optional<int> day = twoDigits(match, u"day", 1, daysInMonth(fields.year, fields.month));
+    const std::optional<int> hour = twoDigits(match, u"hour", 0, 23);
+    const std::optional<int> minute = twoDigits(match, u"minute", 0, 59);
+    const std::optional<int> second = twoDigits(match, u"second", 0, 59);
+    if (!day || !hour || !minute || !second)
         return std::nullopt;
     fields.day = *day;
+    fields.hour = *hour;
+    fields.minute = *minute;
+    fields.second = *second;
+    fields.microsecond = fractionMicros(match.capturedView(u"fraction"));
 
-    std::optional<qint64> offsetSeconds;
-    if (scanner.take('T') || scanner.take(' ')) {
-        if (!readTimeOfDay(scanner, fields))
-            return std::nullopt;
-        if (scanner.take('Z') || scanner.take('z')) {
-            offsetSeconds = 0;
-        } else if (scanner.peek('+') || scanner.peek('-')) {
-            offsetSeconds = readOffset(scanner);
-            if (!offsetSeconds)
-                return std::nullopt;
-        }
-    }
-    if (!scanner.atEnd())
+    // Checked before any arithmetic in microseconds, which would overflow for years past about 290,000.
+    const qint64 days = daysFromCivil(fields.year, fields.month, fields.day);
+    if (days < -maxDaysFromEpoch - 1 || days > maxDaysFromEpoch + 1)
         return std::nullopt;
-
     const qint64 wall = microsAsUtc(fields);
     if (!inSupportedRange(wall))
         return std::nullopt;
-    if (!offsetSeconds)
+    if (match.capturedView(u"zone").isEmpty())
         return local(fields);
-    const qint64 instant = wall - *offsetSeconds * microsPerSecond;
+
+    qint64 offsetSeconds = 0;
+    if (!match.capturedView(u"sign").isEmpty()) {
+        const std::optional<int> offsetHours = twoDigits(match, u"offsetHours", 0, 23);
+        const std::optional<int> offsetMinutes = twoDigits(match, u"offsetMinutes", 0, 59);
+        if (!offsetHours || !offsetMinutes)
+            return std::nullopt;
+        offsetSeconds = (match.capturedView(u"sign") == u"-" ? -1 : 1) * (*offsetHours * 3600 + *offsetMinutes * 60);
+    }
+    const qint64 instant = wall - offsetSeconds * microsPerSecond;
     if (!inSupportedRange(instant))
         return std::nullopt;
     return utc(SysMicros(microseconds(instant)));

@@ -33,10 +33,11 @@ public:
     // A wall-clock reading in the system's time zone. Fields must be in range (see parse).
     static IsoTime local(const Fields &fields);
 
-    // Lenient ISO-8601: [+-]YYYY or [+-]YYYYYY, "-MM-DD", optionally "T" or " " and
-    // "HH[:MM[:SS[.fraction]]]", then optionally "Z", "z" or "+HH[:MM]"/"-HH[:MM]". A numeric offset
-    // gives a UTC value; no zone gives a local one. Fraction digits past the sixth are dropped. Fields
-    // out of range and years beyond what a microsecond count can hold are rejected.
+    // Lenient ISO-8601, as the platform's date parser reads it: [+-]YYYY to [+-]YYYYYY, "-MM-DD" (the
+    // "-" optional), optionally "T" or " " and "HH[:MM[:SS[.fraction]]]" (the ":" optional, "," for
+    // "."), then optionally "Z", "z" or "+HH", "+HHMM", "+HH:MM" (or "-"), a blank allowed before the
+    // zone. A zone gives a UTC value; no zone gives a local one. Fraction digits past the sixth are
+    // skipped. Fields out of range and years beyond what a microsecond count can hold are rejected.
     static std::optional<IsoTime> parse(QStringView text);
 
     bool isUtc() const { return m_utc; }

@@ -29,6 +29,25 @@ const char *describe(const Json *value)
 
 }  // namespace
 
+std::optional<qint64> wholeNumber(const Json &value)
+{
+    if (value.is_number_unsigned()) {
+        const quint64 number = value.get<quint64>();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double number = std::trunc(value.get<double>());
+    // 2^63 is exact as a double; anything at or past it does not fit.
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(number);
+}
+
 JsonReader::JsonReader(const Json &object, QString context) : m_object(object), m_context(std::move(context))
 {
     if (!object.is_object()) {
@@ -119,13 +138,10 @@ std::optional<qint64> JsonReader::optionalWholeNumber(const char *key) const
         return std::nullopt;
     if (!value->is_number())
         fail(key, "a number", value);
-    if (!value->is_number_float())
-        return toInt(key, *value);
-    const double number = std::trunc(value->get<double>());
-    // 2^63 is exact as a double; anything at or past it does not fit.
-    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
-        fail(key, "a number in range", value);
-    return qint64(number);
+    const std::optional<qint64> number = wholeNumber(*value);
+    if (!number)
+        fail(key, value->is_number_float() ? "a number in range" : "an integer in range", value);
+    return number;
 }
 
 bool JsonReader::requiredBool(const char *key) const

@@ -11,6 +11,10 @@
 
 namespace marvu {
 
+// A JSON number made whole (a decimal cut toward zero); none for any other value and for a number
+// outside the range of qint64.
+std::optional<qint64> wholeNumber(const Json &value);
+
 // Strict typed reads of the members of one JSON object. A required member that is absent or null, and
 // any member present with another type than asked for, throws JsonTypeError naming the member
 // ("context.key"). Optional reads treat absent and null alike.

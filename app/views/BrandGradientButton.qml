@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material.impl
 import Marvu
 
 // The brand call to action. `enabled: false` stands for a button without an action; while `loading`
-// only a spinner shows and taps are ignored. Without `inset` the button fills the width it is given.
-Item {
+// it has the disabled look with only a spinner and ignores taps and keys. Without `inset` the button
+// fills the width it is given. It takes the keyboard focus by Tab; Space and Enter press it.
+FocusScope {
     id: root
 
     property string label
@@ -23,71 +25,89 @@ Item {
     implicitWidth: content.implicitWidth + 2 * (hasInset ? inset : 16)
     Layout.fillWidth: !hasInset
 
-    RoundedGradientRect {
-        anchors.fill: parent
-        visible: root.active || root.loading
-        startColor: "#16307A"
-        endColor: "#1565C0"
-        radius: root.borderRadius
-    }
-
-    Rectangle {
-        objectName: "disabledBackground"
-        anchors.fill: parent
-        visible: !root.active && !root.loading
-        color: AppThemeX.colors.surfaceContainerHighest
-        radius: root.borderRadius
-    }
-
-    Ripple {
-        anchors.fill: parent
-        clipRadius: root.borderRadius
-        pressed: tapArea.pressed
-        anchor: tapArea
-        active: tapArea.pressed
-        color: Qt.rgba(1, 1, 1, 0.24)
-    }
-
-    RowLayout {
-        objectName: "content"
-        id: content
-
-        anchors.centerIn: parent
-        spacing: 8
-        visible: !root.loading
-
-        MaterialIcon {
-            visible: root.icon !== ""
-            name: root.icon
-            size: 20
-            color: root.active ? "white" : AppThemeX.colors.onSurfaceVariant
-        }
-
-        Text {
-            text: root.label
-            textFormat: Text.PlainText
-            font.pixelSize: 16
-            font.bold: true
-            color: root.active ? "white" : AppThemeX.colors.onSurfaceVariant
-        }
-    }
-
-    CircularProgress {
-        objectName: "spinner"
-        anchors.centerIn: parent
-        visible: root.loading
-        size: 20
-        strokeWidth: 2
-        color: "white"
-    }
-
-    MouseArea {
-        id: tapArea
-        objectName: "tapArea"
+    AbstractButton {
+        id: button
+        objectName: "button"
 
         anchors.fill: parent
-        enabled: root.active
-        cursorShape: Qt.PointingHandCursor
+        focus: true
+        enabled: !root.loading
+        text: root.label
+        Accessible.name: root.label
         onClicked: root.clicked()
+        Keys.onReturnPressed: root.clicked()
+        Keys.onEnterPressed: root.clicked()
+        Accessible.onPressAction: if (root.active) root.clicked()
+
+        background: Item {
+            RoundedGradientRect {
+                anchors.fill: parent
+                visible: root.active
+                startColor: "#16307A"
+                endColor: "#1565C0"
+                radius: root.borderRadius
+            }
+
+            Rectangle {
+                objectName: "disabledBackground"
+                anchors.fill: parent
+                visible: !root.active
+                color: AppThemeX.colors.surfaceContainerHighest
+                radius: root.borderRadius
+            }
+
+            Ripple {
+                anchors.fill: parent
+                clipRadius: root.borderRadius
+                pressed: button.pressed
+                anchor: button
+                active: button.pressed
+                color: Qt.rgba(1, 1, 1, 0.24)
+            }
+
+            FocusRing {
+                control: button
+                radius: root.borderRadius - inset
+            }
+        }
+
+        contentItem: Item {
+            RowLayout {
+                objectName: "content"
+                id: content
+
+                anchors.centerIn: parent
+                spacing: 8
+                visible: !root.loading
+
+                MaterialIcon {
+                    visible: root.icon !== ""
+                    name: root.icon
+                    size: 20
+                    color: root.active ? "white" : AppThemeX.colors.onSurfaceVariant
+                }
+
+                Text {
+                    text: root.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: root.active ? "white" : AppThemeX.colors.onSurfaceVariant
+                }
+            }
+
+            CircularProgress {
+                objectName: "spinner"
+                anchors.centerIn: parent
+                visible: root.loading
+                size: 20
+                strokeWidth: 2
+                color: "white"
+            }
+        }
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
     }
 }

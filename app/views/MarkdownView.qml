@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Marvu
 
 // Markdown text in the theme's body type; links open in the browser (https, http and mailto only),
-// images load from the network with a spinner while loading and a labelled box when they fail.
+// images load from the network (through the engine's ImageNetworkFactory) with a spinner while
+// loading and a labelled box when they fail.
 // `backgroundColor` is the colour the view sits on, used to round the images' corners.
 Column {
     id: root
@@ -42,8 +43,11 @@ Column {
             readOnly: true
             selectByMouse: root.selectable
             wrapMode: TextEdit.Wrap
+            objectName: "markdownText"
+            // The body-medium text style: 14 px, regular weight, 0.25 px letter spacing.
             font.pixelSize: 14
-            font.weight: Font.Medium
+            font.weight: Font.Normal
+            font.letterSpacing: 0.25
             color: AppThemeX.colors.onSurface
             selectionColor: AppThemeX.colors.primaryContainer
             selectedTextColor: AppThemeX.colors.onPrimaryContainer

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Marvu
 
@@ -29,7 +30,9 @@ Rectangle {
         Repeater {
             model: root.segments
 
-            Rectangle {
+            AbstractButton {
+                id: segment
+
                 required property int index
                 required property string modelData
                 readonly property bool selected: index === root.currentIndex
@@ -37,22 +40,38 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 implicitWidth: label.implicitWidth + 32
-                radius: height / 2
-                color: selected ? AppThemeX.colors.primary : "transparent"
+                text: modelData
+                checkable: false
+                checked: selected
+                Accessible.name: modelData
+                Accessible.checkable: true
+                Accessible.checked: selected
+                onClicked: root.activated(index)
+                Keys.onReturnPressed: root.activated(index)
+                Keys.onEnterPressed: root.activated(index)
+                Accessible.onPressAction: root.activated(index)
 
-                Text {
-                    id: label
+                background: Rectangle {
+                    radius: height / 2
+                    color: segment.selected ? AppThemeX.colors.primary : "transparent"
 
-                    anchors.centerIn: parent
-                    text: modelData
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    font.weight: Font.Medium
-                    color: parent.selected ? AppThemeX.colors.onPrimary : AppThemeX.colors.onSurfaceVariant
+                    FocusRing {
+                        control: segment
+                        inset: 2
+                        radius: height / 2
+                    }
                 }
 
-                TapHandler {
-                    onTapped: root.activated(index)
+                contentItem: Text {
+                    id: label
+
+                    text: segment.modelData
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: segment.selected ? AppThemeX.colors.onPrimary : AppThemeX.colors.onSurfaceVariant
                 }
             }
         }

@@ -1,8 +1,8 @@
 import QtQuick
 import Marvu
 
-// A card of settings rows with dividers between them, shadowed in the light theme and outlined in
-// the dark one. Put SettingsTile items inside.
+// A card of settings rows with dividers between the shown ones, shadowed in the light theme and
+// outlined in the dark one. Put SettingsTile items inside; their ripples keep to the card's corners.
 Item {
     id: root
 
@@ -30,19 +30,40 @@ Item {
         border.color: AppThemeX.palette.divider
     }
 
-    Column {
-        id: column
+    // The rows the column lays out: shown and not empty (a Repeater among them takes no room).
+    readonly property var shownRows: {
+        const rows = []
+        for (let i = 0; i < column.visibleChildren.length; ++i) {
+            if (column.visibleChildren[i].height > 0)
+                rows.push(column.visibleChildren[i])
+        }
+        return rows
+    }
 
-        width: root.width
-        spacing: 1
+    Item {
+        anchors.fill: parent
+        clip: true
+
+        Column {
+            id: column
+            objectName: "settingsGroupRows"
+
+            readonly property real cornerRadius: 16
+            readonly property Item firstRow: root.shownRows.length > 0 ? root.shownRows[0] : null
+            readonly property Item lastRow: root.shownRows.length > 0 ? root.shownRows[root.shownRows.length - 1] : null
+
+            width: root.width
+            spacing: 1
+        }
     }
 
     Repeater {
-        model: Math.max(0, column.children.length - 1)
+        model: Math.max(0, root.shownRows.length - 1)
 
         Rectangle {
+            objectName: "divider"
             x: 58
-            y: column.children[index + 1].y - 1
+            y: root.shownRows[index + 1].y - 1
             width: root.width - 58
             height: 1
             color: AppThemeX.palette.divider

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material.impl
 import Marvu
 
-// One row of a SettingsGroup. `tappable` makes the whole row react and, without a `trailing` view,
-// shows a chevron. An `accent` colour puts the icon on a tinted square.
-Item {
+// One row of a SettingsGroup. `tappable` makes the whole row react (to taps, and to Space and Enter
+// once Tab has given it the focus) and, without a `trailing` view, shows a chevron. An `accent`
+// colour puts the icon on a tinted square. Screen readers see a button named by the title.
+FocusScope {
     id: root
 
     property string icon
@@ -24,13 +26,60 @@ Item {
     implicitWidth: row.implicitWidth + 32
     implicitHeight: Math.max(56, row.implicitHeight + 24)
 
-    Ripple {
+    // Under the row, so a trailing control above it takes its own taps.
+    AbstractButton {
+        id: delegate
+        objectName: "delegate"
+
         anchors.fill: parent
-        pressed: tapArea.pressed
-        anchor: tapArea
-        active: tapArea.pressed
-        color: Qt.rgba(AppThemeX.colors.onSurface.r, AppThemeX.colors.onSurface.g,
-                       AppThemeX.colors.onSurface.b, 0.1)
+        focus: true
+        visible: root.tappable
+        focusPolicy: Qt.StrongFocus
+        text: root.title
+        Accessible.ignored: !root.tappable
+        Accessible.name: root.title
+        Accessible.description: root.subtitle
+        onClicked: root.tapped()
+        Keys.onReturnPressed: root.tapped()
+        Keys.onEnterPressed: root.tapped()
+        Accessible.onPressAction: root.tapped()
+
+        background: Item {
+            clip: true
+
+            // In a group, the first and last rows round the ripple to the card's corners: the ripple
+            // reaches past the straight edges, where the clip cuts it.
+            Ripple {
+                objectName: "ripple"
+                readonly property Item group: root.parent && root.parent.objectName === "settingsGroupRows"
+                                              ? root.parent : null
+                readonly property real overhang: group ? group.cornerRadius : 0
+                readonly property bool roundTop: group !== null && group.firstRow === root
+                readonly property bool roundBottom: group !== null && group.lastRow === root
+
+                y: roundTop ? 0 : -overhang
+                width: parent.width
+                height: parent.height + (roundTop ? 0 : overhang) + (roundBottom ? 0 : overhang)
+                clipRadius: roundTop || roundBottom ? overhang : 0
+                pressed: delegate.pressed
+                anchor: delegate
+                active: delegate.pressed
+                color: Qt.rgba(AppThemeX.colors.onSurface.r, AppThemeX.colors.onSurface.g,
+                               AppThemeX.colors.onSurface.b, 0.1)
+            }
+
+            // Inside the row, clear of the card's rounded corners.
+            FocusRing {
+                control: delegate
+                inset: 3
+                radius: 12
+            }
+        }
+        contentItem: Item {}
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
     }
 
     RowLayout {
@@ -103,15 +152,5 @@ Item {
             size: 20
             color: AppThemeX.colors.onSurfaceVariant
         }
-    }
-
-    MouseArea {
-        id: tapArea
-        objectName: "tapArea"
-
-        anchors.fill: parent
-        enabled: root.tappable
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Marvu
 
@@ -34,27 +35,65 @@ Rectangle {
             color: AppThemeX.snackBarText
         }
 
-        Text {
+        AbstractButton {
+            id: actionButton
+            objectName: "snackbarAction"
+
             visible: text !== ""
             text: bar.host ? bar.host.actionLabel : ""
-            textFormat: Text.PlainText
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            color: AppThemeX.dark ? AppThemeX.palette.brand : AppThemeX.palette.brandAccent
+            implicitWidth: actionText.implicitWidth + 16
+            implicitHeight: actionText.implicitHeight + 16
+            Accessible.name: text
+            onClicked: bar.host.takeAction()
+            Keys.onReturnPressed: bar.host.takeAction()
+            Keys.onEnterPressed: bar.host.takeAction()
+            Accessible.onPressAction: bar.host.takeAction()
 
-            TapHandler {
-                onTapped: bar.host.takeAction()
+            background: FocusRing {
+                control: actionButton
+                inset: 0
+                radius: 4
+            }
+
+            contentItem: Text {
+                id: actionText
+
+                text: actionButton.text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: AppThemeX.dark ? AppThemeX.palette.brand : AppThemeX.palette.brandAccent
             }
         }
 
-        MaterialIcon {
-            visible: bar.host && bar.host.actionLabel !== ""
-            name: "close"
-            size: 20
-            color: AppThemeX.snackBarText
+        AbstractButton {
+            id: closeButton
+            objectName: "snackbarClose"
 
-            TapHandler {
-                onTapped: bar.host.dismiss()
+            visible: bar.host && bar.host.actionLabel !== ""
+            implicitWidth: 36
+            implicitHeight: 36
+            Accessible.name: L10n.texts.closeAction
+            onClicked: bar.host.dismiss()
+            Keys.onReturnPressed: bar.host.dismiss()
+            Keys.onEnterPressed: bar.host.dismiss()
+            Accessible.onPressAction: bar.host.dismiss()
+
+            background: FocusRing {
+                control: closeButton
+                inset: 0
+                radius: 18
+            }
+
+            contentItem: Item {
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    name: "close"
+                    size: 20
+                    color: AppThemeX.snackBarText
+                }
             }
         }
     }

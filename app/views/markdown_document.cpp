@@ -4,7 +4,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
+
+#include <utility>
+#include <vector>
 
 namespace marvu {
 
@@ -24,6 +28,8 @@ QString keepImagesWithoutAltText(QString markdown)
 void styleDocument(QTextDocument &document, const QColor &linkColor)
 {
     QTextCursor cursor(&document);
+    // Merging a format changes the fragments, so the links are found first and styled after the walk.
+    std::vector<std::pair<int, int>> links;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
         QTextBlockFormat format = block.blockFormat();
@@ -31,15 +37,54 @@ void styleDocument(QTextDocument &document, const QColor &linkColor)
         cursor.setBlockFormat(format);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isAnchor())
-                continue;
-            QTextCharFormat link;
-            link.setForeground(linkColor);
-            link.setFontUnderline(true);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(link);
+            if (fragment.charFormat().isAnchor())
+                links.emplace_back(fragment.position(), fragment.position() + fragment.length());
         }
+    }
+    QTextCharFormat link;
+    link.setForeground(linkColor);
+    link.setFontUnderline(true);
+    for (const auto &[from, to] : links) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
+}
+
+// A selection that reaches into a table takes whole cells with it, so an image in a cell cannot be
+// cut out of the text. Each such image moves to a paragraph of its own right after its table, where it
+// is split out like any other.
+void moveImagesOutOfTables(QTextDocument &document)
+{
+    struct TableImage {
+        int position;
+        QTextTable *table;
+        QTextImageFormat format;
+    };
+    std::vector<TableImage> images;
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            cursor.setPosition(fragment.position());
+            if (QTextTable *table = cursor.currentTable()) {
+                // One character per image, however long the fragment of equal images is.
+                for (int i = 0; i < fragment.length(); ++i)
+                    images.push_back({fragment.position() + i, table, fragment.charFormat().toImageFormat()});
+            }
+        }
+    }
+    // From the last image back, so the positions still to use stay where they were; images inserted
+    // right after the same table push the later ones down, which keeps them in order.
+    for (auto image = images.rbegin(); image != images.rend(); ++image) {
+        cursor.setPosition(image->position);
+        cursor.setPosition(image->position + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(image->table->lastPosition() + 1);
+        cursor.insertImage(image->format);
+        cursor.insertBlock();
     }
 }
 
@@ -94,6 +139,7 @@ void MarkdownDocument::rebuild()
     QTextDocument document;
     document.setMarkdown(keepImagesWithoutAltText(m_markdown), QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub
                                                                      | QTextDocument::MarkdownNoHTML));
+    moveImagesOutOfTables(document);
     styleDocument(document, m_linkColor);
 
     QVariantList blocks;

@@ -1,4 +1,5 @@
 #include "gallery_renderer.h"
+#include "gallery_sheet.h"
 #include "png_check.h"
 
 #include "gallery_scope.h"
@@ -12,11 +13,41 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+int showSheet(const QString &name)
+{
+    const std::vector<marvu::GallerySheet> sheets = marvu::gallerySheets();
+    const auto sheet = std::find_if(sheets.begin(), sheets.end(),
+                                    [&name](const marvu::GallerySheet &each) { return each.name == name; });
+    if (sheet == sheets.end()) {
+        std::fprintf(stderr, "screen_gallery: no sheet named %s\n", qPrintable(name));
+        return 2;
+    }
+    marvu::registerAppQmlTypes();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/Gallery.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        std::fputs("screen_gallery: the gallery window did not load\n", stderr);
+        return 1;
+    }
+    window->setTitle(QStringLiteral("Gallery: ") + name);
+    QMetaObject::invokeMethod(window, "showSheet", Q_ARG(QVariant, sheet->page), Q_ARG(QVariant, QVariantMap()));
+    return QGuiApplication::exec();
+}
+
+}  // namespace
+
 // Renders the gallery to PNG files. Run it under xvfb-run: with Mesa the Material style draws in full.
 //   screen_gallery --out DIR [--check]
+// Or shows one sheet in its window until it is closed, to try the controls or drive them from outside:
+//   screen_gallery --show SHEET
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -29,10 +60,14 @@ int main(int argc, char **argv)
                                  QStringLiteral("dir"));
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Fail unless every PNG exists and is not blank."));
-    parser.addOptions({out, check});
+    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Show one sheet until the window closes."),
+                                  QStringLiteral("sheet"));
+    parser.addOptions({out, check, show});
     parser.process(app);
+    if (parser.isSet(show))
+        return showSheet(parser.value(show));
     if (!parser.isSet(out)) {
-        std::fputs("screen_gallery: --out is required\n", stderr);
+        std::fputs("screen_gallery: --out or --show is required\n", stderr);
         return 2;
     }
 

@@ -15,6 +15,7 @@ constexpr TextEntry english[] = {
      "or switch networks."},
     {"apiErrorRateLimited", "Too many attempts. Please try again later."},
     {"imageFallback", "图片 / Image"},
+    {"closeAction", "Close"},
 };
 
 constexpr TextEntry chinese[] = {
@@ -24,6 +25,7 @@ constexpr TextEntry chinese[] = {
     {"apiErrorIpFarmCap", "此网络最近 24 小时内注册的账号过多。请稍后再试，或切换到其他网络。"},
     {"apiErrorRateLimited", "操作过于频繁，请稍后再试"},
     {"imageFallback", "图片 / Image"},
+    {"closeAction", "关闭"},
 };
 
 }  // namespace

@@ -22,6 +22,13 @@ class ChannelMap {
 public:
     ChannelMap() = default;
     ChannelMap(std::initializer_list<ChannelMapEntry> entries);
+    // Defined below ChannelMapEntry: a vector's members need its element type complete, and clang
+    // instantiates them where they are defined.
+    ChannelMap(const ChannelMap &other);
+    ChannelMap(ChannelMap &&other) noexcept;
+    ChannelMap &operator=(const ChannelMap &other);
+    ChannelMap &operator=(ChannelMap &&other) noexcept;
+    ~ChannelMap();
 
     // Stores value under key, replacing an earlier value of the same key in place.
     void insert(const QString &key, ChannelValue value);
@@ -81,6 +88,12 @@ struct ChannelMapEntry {
 
     bool operator==(const ChannelMapEntry &other) const = default;
 };
+
+inline ChannelMap::ChannelMap(const ChannelMap &other) = default;
+inline ChannelMap::ChannelMap(ChannelMap &&other) noexcept = default;
+inline ChannelMap &ChannelMap::operator=(const ChannelMap &other) = default;
+inline ChannelMap &ChannelMap::operator=(ChannelMap &&other) noexcept = default;
+inline ChannelMap::~ChannelMap() = default;
 
 QDebug operator<<(QDebug debug, const ChannelValue &value);
 

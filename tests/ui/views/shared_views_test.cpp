@@ -2,7 +2,14 @@
 #include "main/app_root_view.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
+#include "views/icon_font.h"
+#include "views/image_network_factory.h"
 
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -24,6 +31,7 @@ protected:
     {
         registerAppQmlTypes();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ImageNetworkFactory::install(engine);
         window.resize(400, 300);
         window.show();
     }
@@ -82,8 +90,9 @@ TEST_F(SharedViews, BrandGradientButtonShowsItsStateAndIgnoresTapsUnlessActive)
     } rows[] = {
         {"", true, false, false},
         {"enabled: false", false, false, true},
-        {"loading: true", false, true, false},
-        {"enabled: false; loading: true", false, true, false},
+        // Loading has the disabled look, with the spinner in place of the content.
+        {"loading: true", false, true, true},
+        {"enabled: false; loading: true", false, true, true},
     };
     for (const auto &row : rows) {
         QQuickItem *button = create(QByteArray("BrandGradientButton { label: \"Connect\"; ") + row.properties + " }");
@@ -128,6 +137,67 @@ TEST_F(SharedViews, SettingsTileShowsAChevronAndReactsOnlyWhenTappable)
     }
 }
 
+TEST_F(SharedViews, ControlsTakeTabFocusShowItAndPressWithSpaceAndEnter)
+{
+    QQuickItem *column = create("Column {\n"
+                                "  BrandGradientButton { objectName: \"busy\"; label: \"Busy\"; loading: true }\n"
+                                "  BrandGradientButton { objectName: \"connect\"; label: \"Connect\" }\n"
+                                "  SettingsTile { objectName: \"tile\"; icon: \"info\"; title: \"Language\"; "
+                                "subtitle: \"English\"; tappable: true }\n"
+                                "  SettingsTile { icon: \"info\"; title: \"Version\"; subtitle: \"1.0.7\" }\n"
+                                "  SegmentedButtons { objectName: \"segments\"; segments: [\"System\", \"Light\"] }\n"
+                                "}");
+    ASSERT_TRUE(column);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QQuickItem *connect = part(column, "connect");
+    QQuickItem *tile = part(column, "tile");
+    QQuickItem *segments = part(column, "segments");
+    QSignalSpy clicked(connect, SIGNAL(clicked()));
+    QSignalSpy tapped(tile, SIGNAL(tapped()));
+    QSignalSpy activated(segments, SIGNAL(activated(int)));
+
+    // The loading button is skipped; the first Tab reaches Connect and shows its focus ring.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(part(connect, "button")->hasActiveFocus());
+    EXPECT_TRUE(itemsNamed(connect, "focusRing").value(0) && itemsNamed(connect, "focusRing").first()->isVisible());
+    QTest::keyClick(&window, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 2);
+
+    // Then the tappable row (the other is not in the Tab order), then the first segment.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(part(tile, "delegate")->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Enter);
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(tapped.count(), 2);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.first().first().toInt(), 1);
+}
+
+TEST_F(SharedViews, SettingsGroupDrawsDividersOnlyBetweenShownRowsAndRoundsTheOuterRipples)
+{
+    QQuickItem *group = create("SettingsGroup {\n"
+                               "  SettingsTile { objectName: \"first\"; title: \"A\"; subtitle: \"a\"; tappable: true }\n"
+                               "  SettingsTile { objectName: \"hidden\"; title: \"B\"; subtitle: \"b\"; visible: false }\n"
+                               "  SettingsTile { objectName: \"middle\"; title: \"C\"; subtitle: \"c\"; tappable: true }\n"
+                               "  SettingsTile { objectName: \"last\"; title: \"D\"; subtitle: \"d\"; tappable: true }\n"
+                               "}");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(itemsNamed(group, "divider").size(), 2);
+    const auto ripple = [&](const char *tile) { return itemsNamed(part(group, tile), "ripple").value(0); };
+    ASSERT_TRUE(ripple("first") && ripple("middle") && ripple("last"));
+    EXPECT_EQ(ripple("first")->property("clipRadius").toReal(), 16);
+    EXPECT_EQ(ripple("first")->y(), 0);
+    EXPECT_EQ(ripple("middle")->property("clipRadius").toReal(), 0);
+    EXPECT_EQ(ripple("last")->property("clipRadius").toReal(), 16);
+    EXPECT_LT(ripple("last")->y(), 0);
+    EXPECT_TRUE(ripple("first")->parentItem()->clip());
+}
+
 TEST_F(SharedViews, CountryFlagDrawsShippedFlagsAndOtherwiseTheFallbackText)
 {
     QQuickItem *us = create("CountryFlag { code: \" US \"; fallback: \"🇺🇸\"; size: 20 }");
@@ -154,6 +224,47 @@ TEST_F(SharedViews, MarkdownImageThatCannotLoadShowsItsTextOrTheBilingualLabel)
         labels.append(label->property("text").toString());
     labels.sort();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Schedule"), QStringLiteral("图片 / Image")}));
+}
+
+TEST_F(SharedViews, IconFontShipsWithTheApplicationAndDrawsGlyphs)
+{
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf")));
+    EXPECT_EQ(loadIconFont(), QStringLiteral("Material Icons"));
+    QQuickItem *icon = create("MaterialIcon { name: \"chevron_right\"; size: 20 }");
+    ASSERT_TRUE(icon);
+    // One ligature glyph, not the word spelled out.
+    EXPECT_LE(icon->property("contentWidth").toReal(), 24.0);
+}
+
+TEST_F(SharedViews, MarkdownBodyIsBodyMediumAndAFailedHttpImageShowsTheFallback)
+{
+    // Nothing listens on port 1 of loopback: the load fails at once.
+    QQuickItem *view = create("MarkdownView { markdown: \"Body\\n\\n![Broken](http://127.0.0.1:1/a.png)\" }");
+    ASSERT_TRUE(view);
+    const QList<QQuickItem *> texts = itemsNamed(view, "markdownText");
+    ASSERT_EQ(texts.size(), 1);
+    const QFont font = texts.first()->property("font").value<QFont>();
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QList<QQuickItem *> labels = itemsNamed(view, "imageFallbackText");
+        return labels.size() == 1 && labels.first()->isVisible();
+    }, 30000));
+    EXPECT_EQ(itemsNamed(view, "imageFallbackText").first()->property("text"), QStringLiteral("Broken"));
+}
+
+TEST(ImageNetworkFactory, CachesOnDiskFollowsOnlySameOriginRedirectsAndUsesNoProxy)
+{
+    QTemporaryDir cache;
+    ImageNetworkFactory factory(cache.path());
+    QObject owner;
+    QNetworkAccessManager *manager = factory.create(&owner);
+    EXPECT_EQ(manager->parent(), &owner);
+    EXPECT_EQ(manager->proxy().type(), QNetworkProxy::NoProxy);
+    EXPECT_EQ(manager->redirectPolicy(), QNetworkRequest::SameOriginRedirectPolicy);
+    auto *disk = qobject_cast<QNetworkDiskCache *>(manager->cache());
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->cacheDirectory(), cache.path() + QLatin1Char('/'));
 }
 
 TEST_F(SharedViews, BoundTextsAndColoursSwitchAtOnce)

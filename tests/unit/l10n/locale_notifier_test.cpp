@@ -3,9 +3,12 @@
 #include "l10n/locale_follower.h"
 #include "l10n/locale_notifier.h"
 #include "providers/preferences_store_provider.h"
+#include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 
+#include <QLocale>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,17 @@ TEST(LocaleNotifier, SetLocaleTakesEffectAtOnceAndIsStored)
     EXPECT_EQ(scope.preferences->getString(LocaleNotifier::preferenceKey), QStringLiteral("zh"));
 }
 
+TEST(LocaleNotifier, AFailedWriteIsLoggedAndTheChoiceStays)
+{
+    Scope scope(std::nullopt, "en");
+    flushMicrotasks();
+    scope.preferences->failWrites();
+    EXPECT_NO_THROW(scope.container.notifier(localeProvider).setLocale(QStringLiteral("zh")));
+    EXPECT_EQ(scope.container.read(localeProvider), QStringLiteral("zh"));
+    EXPECT_TRUE(LoggerService::instance().snapshot().contains(
+        QStringLiteral("W/App: saving the language failed: write preference app_locale: disk full")));
+}
+
 TEST(LocaleNotifier, TheStartupValueWinsOverAChoiceMadeBeforeItIsApplied)
 {
     Scope scope(std::nullopt, "zh");
@@ -89,6 +103,26 @@ TEST(L10n, TextsSwitchAtOnceAndUnsupportedLanguagesFallBackToEnglish)
     scope.container.notifier(localeProvider).setLocale(QStringLiteral("fr"));
     EXPECT_EQ(l10n.localeName(), QStringLiteral("en"));
     EXPECT_EQ(l10n.country(QStringLiteral("jp"), QStringLiteral("Japan")), QStringLiteral("Japan"));
+}
+
+TEST(LocaleFollower, QtDefaultLocaleAndEngineLanguageFollowTheAppLanguage)
+{
+    const QLocale before;
+    Scope scope(QStringLiteral("zh"), "en");
+    L10n l10n;
+    QQmlEngine engine;
+    LocaleFollower follower(scope.container, l10n, &engine);
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    EXPECT_EQ(engine.uiLanguage(), QStringLiteral("en"));
+
+    flushMicrotasks();
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(engine.uiLanguage(), QStringLiteral("zh"));
+
+    scope.container.notifier(localeProvider).setLocale(QStringLiteral("fr"));
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    EXPECT_EQ(engine.uiLanguage(), QStringLiteral("en"));
+    QLocale::setDefault(before);
 }
 
 }  // namespace

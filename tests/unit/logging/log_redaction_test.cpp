@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Patterns, LogRedaction, testing::Values(
     Rewrite{"CaseFoldingIsAsciiOnly", QStringLiteral("\u017Fecret=x to\u212Aen=y"),
             QStringLiteral("\u017Fecret=x to\u212Aen=y")},
     Rewrite{"ColonForm", "secret: hunter2 Token:abc pass:\tx", "secret: *** Token:*** pass:\t***"},
+    Rewrite{"ColonFormKeysAreWholeWords", "bypass: 10.0.0.1 tokens: 3 refreshToken: abc refresh_token: d (pass: x",
+            "bypass: 10.0.0.1 tokens: 3 refreshToken: *** refresh_token: *** (pass: ***"},
+    Rewrite{"EqualsFormMatchesInsideNames", "bypass=x", "bypass=***"},
     // A quoted JSON member is not a key=value pair and keeps its value.
     Rewrite{"JsonPasswordMemberKept", R"({"password":"x"})", R"({"password":"x"})"},
     Rewrite{"PlainTextUnchanged", "connected to de-1 in 120 ms", "connected to de-1 in 120 ms"}),

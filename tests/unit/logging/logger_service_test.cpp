@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono;
+using marvu::LogFileWriter;
 using marvu::LoggerService;
 
 namespace {
@@ -130,6 +133,21 @@ TEST_F(LoggerServiceTest, FileFollowsMemoryOnlyAfterInitAndOnlyWhenChanged)
     EXPECT_EQ(readFile(path("app.log")), "edited");
     logger.i(QStringLiteral("App"), QStringLiteral("after"));
     EXPECT_TRUE(flushed(logger));
+}
+
+TEST_F(LoggerServiceTest, WritesTheFileOffTheUiThread)
+{
+    QList<bool> onUiThread;
+    {
+        LoggerService logger;
+        logger.init({support.path(), quickFlush, [&onUiThread](const QString &path, const QByteArray &content) {
+                         onUiThread.append(QThread::currentThread() == qApp->thread());
+                         LogFileWriter::replaceAndSync(path, content);
+                     }});
+        logger.i(QStringLiteral("App"), QStringLiteral("line"));
+        ASSERT_TRUE(flushed(logger));
+    }
+    EXPECT_EQ(onUiThread, QList<bool>{false});
 }
 
 TEST_F(LoggerServiceTest, RotationAcrossStarts)

@@ -1,6 +1,7 @@
 #include "fake_system_appearance.h"
 #include "fixtures/ui/memory_preferences_store.h"
 #include "providers/preferences_store_provider.h"
+#include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 #include "theme/app_theme_x.h"
@@ -66,6 +67,17 @@ TEST(ThemeNotifier, SetThemeTakesEffectAtOnceAndIsStoredByName)
     notifier.setTheme(ThemeMode::System);
     EXPECT_EQ(scope.preferences->getString(ThemeNotifier::preferenceKey), QStringLiteral("system"));
     EXPECT_EQ(announced, (std::vector<ThemeMode>{ThemeMode::System, ThemeMode::Dark, ThemeMode::System}));
+}
+
+TEST(ThemeNotifier, AFailedWriteIsLoggedAndTheChoiceStays)
+{
+    Scope scope;
+    flushMicrotasks();
+    scope.preferences->failWrites();
+    EXPECT_NO_THROW(scope.container.notifier(themeProvider).setTheme(ThemeMode::Dark));
+    EXPECT_EQ(scope.container.read(themeProvider), ThemeMode::Dark);
+    EXPECT_TRUE(LoggerService::instance().snapshot().contains(
+        QStringLiteral("W/App: saving the theme mode failed: write preference themeMode: disk full")));
 }
 
 TEST(ThemeNotifier, TheStartupReadWinsOverAChoiceMadeBeforeItCompletes)

@@ -6,9 +6,15 @@ import MarvuGallery
 SheetPage {
     title: "BrandGradientButton"
 
+    // The first button shows its keyboard focus ring; presses are reported for the accessibility test.
+    Component.onCompleted: connectButton.forceActiveFocus(Qt.TabFocusReason)
+
     BrandGradientButton {
+        id: connectButton
+
         label: L10n.isChinese ? "一键连接" : "Connect"
         icon: "power_settings_new"
+        onClicked: console.info("clicked: " + label)
     }
 
     BrandGradientButton {

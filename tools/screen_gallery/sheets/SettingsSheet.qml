@@ -7,15 +7,21 @@ import MarvuGallery
 SheetPage {
     title: "SettingsGroup / SettingsTile"
 
+    // The first row shows its keyboard focus ring; taps are reported for the accessibility test.
+    Component.onCompleted: languageTile.forceActiveFocus(Qt.TabFocusReason)
+
     SettingsGroup {
         Layout.fillWidth: true
 
         SettingsTile {
+            id: languageTile
+
             icon: "language"
             title: L10n.isChinese ? "语言" : "Language"
             subtitle: L10n.isChinese ? "简体中文" : "English"
             tappable: true
             accent: AppThemeX.palette.brand
+            onTapped: console.info("tapped: " + title)
         }
 
         SettingsTile {

@@ -1,0 +1,32 @@
+#include "services/log_file_writer.h"
+
+#include <QSaveFile>
+
+namespace marvu {
+
+void LogFileWriter::replaceAndSync(const QString &path, const QByteArray &content)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(content);
+        file.commit();
+    }
+}
+
+LogFileWriter::LogFileWriter(WriteFile writeFile) : m_writeFile(std::move(writeFile))
+{
+    // One thread keeps the writes in order.
+    m_worker.setMaxThreadCount(1);
+}
+
+LogFileWriter::~LogFileWriter()
+{
+    m_worker.waitForDone();
+}
+
+void LogFileWriter::write(const QString &path, const QByteArray &content)
+{
+    m_worker.start([writeFile = m_writeFile, path, content] { writeFile(path, content); });
+}
+
+}  // namespace marvu

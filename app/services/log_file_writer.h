@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace marvu {
+
+// Writes the log file away from the UI thread: each write replaces the whole file and is synced to
+// disk on one worker thread, in the order the writes were asked for. A failed write is dropped.
+class LogFileWriter {
+public:
+    using WriteFile = std::function<void(const QString &path, const QByteArray &content)>;
+
+    // Replaces the file through a save file, synced before it takes the old one's place.
+    static void replaceAndSync(const QString &path, const QByteArray &content);
+
+    explicit LogFileWriter(WriteFile writeFile = replaceAndSync);
+    // Finishes the writes already asked for.
+    ~LogFileWriter();
+    LogFileWriter(const LogFileWriter &) = delete;
+    LogFileWriter &operator=(const LogFileWriter &) = delete;
+
+    void write(const QString &path, const QByteArray &content);
+
+private:
+    WriteFile m_writeFile;
+    QThreadPool m_worker;
+};
+
+}  // namespace marvu

@@ -1,0 +1,18 @@
+#include "views/icon_font.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace marvu {
+
+QString loadIconFont()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+}  // namespace marvu

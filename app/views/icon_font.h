@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace marvu {
+
+// Loads the Material Icons font shipped in the application's resources, once per process, so icons
+// render on machines without it. Answers its family name ("Material Icons"), or an empty text when
+// the font could not be loaded.
+QString loadIconFont();
+
+}  // namespace marvu

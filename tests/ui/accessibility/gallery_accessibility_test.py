@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Drives the screen gallery from outside, as a screen reader would.
+
+For each sheet it lists the controls that reach the accessibility bus with their roles and names,
+checks the expected ones are there, and presses one through its accessible action. Run under a D-Bus
+session on an X display (xvfb-run -a dbus-run-session -- gallery_accessibility_test.py GALLERY).
+"""
+
+import os
+import subprocess
+import sys
+import threading
+import time
+
+import pyatspi
+
+# Generous: the machine may be loaded. Nothing here measures speed.
+APPEAR_TIMEOUT_S = 60
+CONTROL_ROLES = {"push button", "radio button", "check box", "toggle button", "list item"}
+
+# sheet, controls that must be listed as (role, name), the one to press, the line the press prints.
+SHEETS = [
+    ("brand_gradient_button",
+     {("push button", "Connect"), ("push button", "Sign in first"), ("push button", "Connecting"),
+      ("push button", "Upgrade")},
+     "Connect", "clicked: Connect"),
+    ("settings_group",
+     {("push button", "Language"), ("push button", "Appearance"), ("push button", "Sign out")},
+     "Language", "tapped: Language"),
+    ("theme_components",
+     {("push button", "Light"), ("push button", "Dark"), ("push button", "System")},
+     None, None),
+]
+
+
+def controls(node, found):
+    try:
+        role = node.getRoleName()
+        name = node.name
+        if role in CONTROL_ROLES and name:
+            found.append((role, name, node))
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                controls(child, found)
+    except Exception:  # a node that went away while walking
+        pass
+    return found
+
+
+def gallery_application():
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.name == "screen_gallery":
+            return application
+    return None
+
+
+def listed_controls(expected):
+    deadline = time.monotonic() + APPEAR_TIMEOUT_S
+    listed = []
+    while time.monotonic() < deadline:
+        application = gallery_application()
+        if application is not None:
+            listed = controls(application, [])
+            if expected <= {(role, name) for role, name, _ in listed}:
+                return listed
+        time.sleep(0.5)
+    raise AssertionError("missing controls %s; listed %s"
+                         % (sorted(expected - {(r, n) for r, n, _ in listed}), sorted((r, n) for r, n, _ in listed)))
+
+
+def press(listed, name):
+    node = next(node for role, each, node in listed if each == name and role == "push button")
+    action = node.queryAction()
+    names = [action.getName(index) for index in range(action.nActions)]
+    index = names.index("Press") if "Press" in names else 0
+    assert action.doAction(index), "the %s action of %s failed" % (names[index], name)
+
+
+def check_sheet(gallery, sheet, expected, to_press, printed):
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                       QT_FORCE_STDERR_LOGGING="1")
+    process = subprocess.Popen([gallery, "--show", sheet], env=environment, stderr=subprocess.PIPE, text=True)
+    lines = []
+    reader = threading.Thread(target=lambda: lines.extend(iter(process.stderr.readline, "")), daemon=True)
+    reader.start()
+    try:
+        listed = listed_controls(expected)
+        print("%s:" % sheet)
+        for role, name, _ in sorted(listed, key=lambda entry: (entry[0], entry[1])):
+            print("  %s: %s" % (role, name))
+        if to_press:
+            press(listed, to_press)
+            deadline = time.monotonic() + APPEAR_TIMEOUT_S
+            while time.monotonic() < deadline and not any(printed in line for line in lines):
+                time.sleep(0.2)
+            assert any(printed in line for line in lines), "pressing %s printed nothing; stderr: %s" % (to_press, lines)
+            print("  pressed %s" % to_press)
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+
+
+def main():
+    gallery = sys.argv[1]
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    try:
+        for sheet in SHEETS:
+            check_sheet(gallery, *sheet)
+    finally:
+        bus.terminate()
+        bus.wait(timeout=30)
+
+
+if __name__ == "__main__":
+    main()
