@@ -2,7 +2,7 @@
 
 #include "models/active_ticket_exception.h"
 #include "services/auth_service.h"
-#include "services/path_segment.h"
+#include "utils/path_segment.h"
 #include "services/service_exception.h"
 #include "utils/build_config.h"
 #include "utils/clock.h"
@@ -80,7 +80,7 @@ TicketService::TicketService(std::shared_ptr<AuthService> authService, HttpClien
 
 QString TicketService::ticketPath(const QString &ticketId)
 {
-    return QStringLiteral("/tickets/") + pathSegment(ticketId, "ticket");
+    return QStringLiteral("/tickets/") + pathSegment(ticketId, "ticket id");
 }
 
 QString TicketService::sinceText(const IsoTime &since)
@@ -195,7 +195,7 @@ QCoro::Task<bool> TicketService::recallMessage(QString ticketId, QString message
 {
     const std::shared_ptr<AuthService> authService = m_authService;
     const QString path =
-        ticketPath(ticketId) + QStringLiteral("/messages/") + pathSegment(messageId, "message") + QStringLiteral("/recall");
+        ticketPath(ticketId) + QStringLiteral("/messages/") + pathSegment(messageId, "message id") + QStringLiteral("/recall");
     const HttpResponse response = co_await authService->authenticatedPost(path, Json::object());
     co_return response.status == 200 || response.status == 201;
 }

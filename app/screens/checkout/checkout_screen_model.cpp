@@ -5,7 +5,7 @@
 #include "providers/payment_providers.h"
 #include "providers/server_list_reload_provider.h"
 #include "providers/timing_providers.h"
-#include "screens/create_ticket/create_ticket_route.h"
+#include "screens/tickets/ticket_routes.h"
 #include "services/auth_exception.h"
 #include "services/payment_service.h"
 #include "state/provider_container.h"
@@ -245,7 +245,7 @@ void CheckoutScreenModel::openTicket()
     const QString description = text("checkoutTicketIntro") + QStringLiteral("\n\nOrder: ") + m_order->outTradeNo
                               + QStringLiteral("\nAmount: ¥") + formatYuan(m_amountCents) + QStringLiteral("\nPlan: ")
                               + m_planCode;
-    navigator().push(createTicketRoute(QStringLiteral("PAYMENT_ISSUE"), text("checkoutTicketTitle"), description));
+    navigator().push(createTicketRoute(TicketCategory::PAYMENT_ISSUE, text("checkoutTicketTitle"), description));
 }
 
 void CheckoutScreenModel::close()
