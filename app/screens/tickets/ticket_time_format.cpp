@@ -1,17 +1,9 @@
 #include "screens/tickets/ticket_time_format.h"
 
 #include "l10n/date_format.h"
-
-#include <chrono>
+#include "utils/local_date_time.h"
 
 namespace marvu {
-
-QDateTime localDateTime(const IsoTime &time)
-{
-    const qint64 millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.instant().time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
-}
 
 QString ticketTimeOfDay(const IsoTime &time)
 {
@@ -25,8 +17,7 @@ QString ticketDate(const IsoTime &time)
 
 QString ticketDateTime(const IsoTime &time)
 {
-    const QDateTime local = localDateTime(time);
-    return formatYmd(local) + u' ' + local.toString(QStringLiteral("HH:mm"));
+    return formatYmdHm(localDateTime(time));
 }
 
 }  // namespace marvu

@@ -2,13 +2,11 @@
 
 #include "utils/iso_time.h"
 
-#include <QDateTime>
 #include <QString>
 
 namespace marvu {
 
 // The ticket screens' times, each converted to the local time zone first.
-QDateTime localDateTime(const IsoTime &time);
 // "09:05"
 QString ticketTimeOfDay(const IsoTime &time);
 // "2025-03-07"

@@ -10,6 +10,7 @@
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/secure_store_provider.h"
 #include "providers/timing_providers.h"
 #include "screens/checkout/checkout_screen_model.h"
 #include "services/auth_service.h"
@@ -80,6 +81,7 @@ TEST(DemoCheckout, PayingTheLinkInTheQrCodeUpgradesTheAccountAtTheNextPoll)
     const auto timers = std::make_shared<fake::VirtualTimerSource>();
     {
         ProviderContainer scope({authServiceProvider.overrideWithValue(auth),
+                                 secureStoreProvider.overrideWithValue(store),
                                  preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
                                  systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
                                  timerSourceProvider.overrideWithValue(timers),

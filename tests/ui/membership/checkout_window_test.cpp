@@ -39,6 +39,7 @@ protected:
             systemLanguageProvider.overrideWithValue(m_language),
             timerSourceProvider.overrideWithValue(m_timers),
             appLifecycleProvider.overrideWithValue(m_lifecycle),
+            serverListReloadProvider.overrideWithValue([]() -> QCoro::Task<void> { co_return; }),
         });
         registerAppQmlTypes();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
