@@ -1,7 +1,7 @@
 // The real marvu with the real application module: a crash leaves the host's report, and the next
 // start uploads it to the backend once and deletes it.
 
-#include "gunzip.h"
+#include "support/gunzip.h"
 
 #include "fixtures/fake_backend/fake_backend.h"
 

@@ -1,4 +1,4 @@
-#include "gunzip.h"
+#include "support/gunzip.h"
 
 #include "fixtures/fake_backend/fake_backend.h"
 #include "fixtures/signing/scoped_trusted_keys.h"

@@ -1,6 +1,7 @@
 #include "fixtures/fake_backend/fake_backend.h"
 #include "main/app_boot.h"
 #include "services/logger_service.h"
+#include "support/gunzip.h"
 #include "support/scoped_mirror_bases.h"
 #include "utils/spawn_detached.h"
 
@@ -10,8 +11,6 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -28,25 +27,6 @@ using fake::FormPart;
 
 const QString CrashBundlePath = QStringLiteral("/api/v1/crash-reports/bundle");
 constexpr int PatienceMs = 20000;
-
-QByteArray gunzip(const QByteArray &compressed)
-{
-    z_stream stream{};
-    inflateInit2(&stream, 16 + 15);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
-    stream.avail_in = uInt(compressed.size());
-    QByteArray output;
-    char buffer[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        output.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return output;
-}
 
 // The module's start in an offscreen view, with its folders in a temporary place and the crash uploads
 // going to a fake backend.
@@ -85,7 +65,7 @@ protected:
     }
     static Json bundleOf(const fake::RecordedRequest &request)
     {
-        return Json::parse(gunzip(request.multipartParts().at(1).data).toStdString());
+        return Json::parse(test::gunzip(request.multipartParts().at(1).data).toStdString());
     }
 
     QTemporaryDir m_folder;
