@@ -6,13 +6,6 @@
 
 namespace marvu {
 
-QDateTime localDateTime(const IsoTime &time)
-{
-    const qint64 millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.instant().time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
-}
-
 QString ticketTimeOfDay(const IsoTime &time)
 {
     return localDateTime(time).toString(QStringLiteral("HH:mm"));
