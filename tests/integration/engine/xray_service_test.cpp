@@ -175,6 +175,19 @@ TEST_F(XrayServiceTest, RefusesToRunWhileAnotherProgramHoldsTheSocksPort)
                                           "refusing to run against a foreign process."));
 }
 
+TEST_F(XrayServiceTest, ItsOwnRunningEngineIsNeverReapedAsAStray)
+{
+    scenario({});
+    XrayService &xray = service();
+    ASSERT_TRUE(start(1));
+    const std::optional<qint64> pid = xray.processId();
+    EXPECT_FALSE(start(2)) << "the port stays taken by the current engine";
+    EXPECT_TRUE(xray.isRunning());
+    EXPECT_EQ(xray.processId(), pid);
+    EXPECT_FALSE(anyLineHas(xray.logLines(), "SIGKILLed"));
+    EXPECT_EQ(record().count("metrics yes"), 1) << "no second engine was launched";
+}
+
 TEST_F(XrayServiceTest, NeverReadyGivesUpAtTheDeadlineAndLeavesTheEngineToTheCaller)
 {
     scenario({"ready_after_ms=never"});
