@@ -146,6 +146,18 @@ TEST_F(XrayServiceTest, StartsWithRunConfigAndIsReadyOnceTheSocksPortAnswers)
     EXPECT_EQ(xray.logLines(), lines) << "so does a full stop with no engine left";
 }
 
+TEST_F(XrayServiceTest, TheMetricsClientReadsTheRunningEnginesCounters)
+{
+    scenario({"metrics_body={\"stats\":{\"outbound\":{\"vless-out\":{\"uplink\":1200,\"downlink\":34000}}}}"});
+    XrayService &xray = service();
+    ASSERT_TRUE(start());
+    const std::shared_ptr<XrayMetricsClient> client = xray.metricsClient();
+    ASSERT_TRUE(client);
+    const std::optional<XrayTraffic> traffic = runTask(client->read(), longRun);
+    ASSERT_TRUE(traffic);
+    EXPECT_EQ(*traffic, (XrayTraffic{34000, 1200}));
+}
+
 TEST_F(XrayServiceTest, KeepsTheNewestFiftyLines)
 {
     QStringList lines;
