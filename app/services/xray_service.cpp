@@ -227,14 +227,14 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
                          if (attempt->starting)
                              addLog(QStringLiteral("[XrayService] Xray exited during startup with code %1").arg(exitCode));
                      });
-    if (m_current) {
-        QObject::disconnect(m_current->standardOutput);
-        QObject::disconnect(m_current->standardError);
-    }
     captureOutput(process);
     child.start();
     if (!co_await qCoro(child).waitForStarted())
         throw std::runtime_error(QStringLiteral("could not run %1: %2").arg(program, child.errorString()).toStdString());
+    if (m_current) {
+        QObject::disconnect(m_current->standardOutput);
+        QObject::disconnect(m_current->standardError);
+    }
     m_tracked.append(process);
     m_current = process;
     m_ownerToken = ownerToken;
