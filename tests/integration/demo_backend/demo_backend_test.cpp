@@ -187,12 +187,13 @@ TEST_F(DemoBackendTest, ATicketFromCreationToCloseWithTheSupportReplyArrivingByP
     ASSERT_EQ(image.imageUrls.size(), 1);
     EXPECT_TRUE(QImage::fromData(runTask(m_client->send({"GET", QUrl(image.imageUrls[0]), {}, {}, 5s, {}})).body).width() == 8);
 
-    // The support reply comes a few seconds later.
+    // A support reply to each of the two messages comes a few seconds later. Both are awaited, so none
+    // lands after the ticket is marked read.
     QList<TicketMessage> replies;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             replies = runTask(tickets.pollMessages(created.id, image.createdAt));
-            return !replies.isEmpty();
+            return replies.size() >= 2;
         },
         15000));
     EXPECT_EQ(replies[0].senderType, SenderType::ADMIN);
