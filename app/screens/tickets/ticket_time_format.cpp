@@ -2,16 +2,7 @@
 
 #include "l10n/date_format.h"
 
-#include <chrono>
-
 namespace marvu {
-
-QDateTime localDateTime(const IsoTime &time)
-{
-    const qint64 millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.instant().time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
-}
 
 QString ticketTimeOfDay(const IsoTime &time)
 {
