@@ -13,6 +13,7 @@
 #include "providers/preferences_store_provider.h"
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
+#include "providers/timing_providers.h"
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_container.h"
 #include "utils/completer.h"
@@ -88,7 +89,7 @@ protected:
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             ticketServiceProvider.overrideWithValue(m_tickets),
-            ticketPollTimerProvider.overrideWithValue(m_timers.factory()),
+            timerSourceProvider.overrideWithValue(m_timers.source()),
             ticketDiagnosticsProvider.overrideWithValue(std::shared_ptr<TicketDiagnostics>(m_diagnostics)),
             ticketDeviceContextProvider.overrideWithValue(std::shared_ptr<TicketDeviceContext>(m_deviceContext)),
             ticketDeviceInfoProvider.overrideWithValue(std::shared_ptr<DeviceInfoSource>(m_deviceInfo)),
