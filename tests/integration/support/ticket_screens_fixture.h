@@ -5,6 +5,7 @@
 #include "fixtures/ui/fake_image_picker.h"
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
+#include "fixtures/timing/fake_app_lifecycle.h"
 #include "integration/support/manual_timers.h"
 #include "integration/support/ticket_backend_fixture.h"
 #include "l10n/locale_notifier.h"
@@ -90,6 +91,7 @@ protected:
             preferencesStoreProvider.overrideWithValue(m_preferences),
             ticketServiceProvider.overrideWithValue(m_tickets),
             timerSourceProvider.overrideWithValue(m_timers.source()),
+            appLifecycleProvider.overrideWithValue(m_lifecycle),
             ticketDiagnosticsProvider.overrideWithValue(std::shared_ptr<TicketDiagnostics>(m_diagnostics)),
             ticketDeviceContextProvider.overrideWithValue(std::shared_ptr<TicketDeviceContext>(m_deviceContext)),
             ticketDeviceInfoProvider.overrideWithValue(std::shared_ptr<DeviceInfoSource>(m_deviceInfo)),
@@ -123,6 +125,7 @@ protected:
     std::shared_ptr<RecordingDiagnostics> m_diagnostics = std::make_shared<RecordingDiagnostics>(m_files.path());
     std::shared_ptr<FixedDeviceContext> m_deviceContext = std::make_shared<FixedDeviceContext>();
     ManualTimers m_timers;
+    std::shared_ptr<fake::FakeAppLifecycle> m_lifecycle = std::make_shared<fake::FakeAppLifecycle>();
     FakeNavigator m_navigator;
     FakeDialogPresenter m_dialogs;
     FakeSnackbarHost m_snacks;
