@@ -4,7 +4,10 @@
 #include "main/app_root_view.h"
 #include "platform/system_appearance.h"
 #include "providers/secure_store_provider.h"
+#include "screens/tickets/ticket_routes.h"
+#include "services/notification_service.h"
 #include "theme/app_theme_x.h"
+#include "views/app_hosts.h"
 
 namespace marvu {
 namespace {
@@ -32,8 +35,15 @@ AppRoot::AppRoot(std::shared_ptr<SecureStore> secureStore, QQmlEngine &engine)
       m_themeFollower(m_scope.container(), *m_appearance, themeTarget(engine)),
       m_localeFollower(m_scope.container(), *L10n::of(&engine), &engine)
 {
+    // A tapped reply notification opens its ticket over whatever screen is showing.
+    NotificationService::instance().onTicketTap = [engine = &engine](const QString &ticketId) {
+        AppHosts::of(engine)->navigator()->push(ticketDetailRoute(ticketId));
+    };
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot()
+{
+    NotificationService::instance().onTicketTap = {};
+}
 
 }  // namespace marvu

@@ -2,6 +2,7 @@
 
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
+#include "providers/timing_providers.h"
 #include "services/ticket_diagnostics.h"
 #include "services/ticket_service.h"
 #include "utils/debug_line.h"
@@ -15,7 +16,7 @@ namespace marvu {
 TicketDetailState TicketDetailNotifier::build()
 {
     m_service = ref().read(ticketServiceProvider);
-    m_timers = ref().read(ticketPollTimerProvider);
+    m_timers = ref().read(timerSourceProvider);
     ref().onDispose([this] { m_pollTimer.reset(); });
     spawnDetached(load());
     return TicketDetailState();
@@ -42,7 +43,7 @@ QCoro::Task<void> TicketDetailNotifier::load()
 void TicketDetailNotifier::startPolling()
 {
     m_pollTimer.reset();
-    m_pollTimer = m_timers(pollInterval, [this] { spawnDetached(poll()); });
+    m_pollTimer = m_timers->startPeriodic(pollInterval, [this] { spawnDetached(poll()); });
 }
 
 void TicketDetailNotifier::resumePolling()

@@ -2,7 +2,7 @@
 
 #include "models/ticket_message.h"
 #include "providers/ticket_detail_state.h"
-#include "services/repeating_timer.h"
+#include "utils/timer_source.h"
 #include "state/notifier.h"
 
 #include <QCoro/QCoroTask>
@@ -54,8 +54,8 @@ private:
 
     QString m_ticketId;
     std::shared_ptr<TicketService> m_service;
-    RepeatingTimerFactory m_timers;
-    std::unique_ptr<RepeatingTimer> m_pollTimer;
+    std::shared_ptr<TimerSource> m_timers;
+    std::unique_ptr<Timer> m_pollTimer;
 };
 
 }  // namespace marvu

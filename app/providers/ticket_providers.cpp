@@ -17,6 +17,4 @@ const ProviderFamily<NotifierProvider<TicketDetailNotifier>, QString> ticketDeta
                                                   ProviderLifetime::autoDispose);
 });
 
-const Provider<RepeatingTimerFactory> ticketPollTimerProvider([](Ref) { return mainLoopRepeatingTimers(); });
-
 }  // namespace marvu

@@ -2,7 +2,6 @@
 
 #include "providers/ticket_detail_notifier.h"
 #include "providers/ticket_list_notifier.h"
-#include "services/repeating_timer.h"
 #include "state/notifier_provider.h"
 #include "state/provider.h"
 #include "state/provider_family.h"
@@ -22,7 +21,5 @@ extern const Provider<std::shared_ptr<TicketService>> ticketServiceProvider;
 extern const NotifierProvider<TicketListNotifier> ticketListProvider;
 // One notifier per open ticket id, released when no screen watches it.
 extern const ProviderFamily<NotifierProvider<TicketDetailNotifier>, QString> ticketDetailProvider;
-// The timers the ticket notifiers poll with; tests drive them by hand.
-extern const Provider<RepeatingTimerFactory> ticketPollTimerProvider;
 
 }  // namespace marvu

@@ -1,6 +1,13 @@
 #include "services/client_config_json.h"
 
+#include "models/app_mode_config.h"
+
 namespace marvu {
+
+ClientConfigValues ClientConfigValues::of(const AppModeConfig &config)
+{
+    return {effectiveSmartRoute(config.smartRouteCn), marvu::splitModeName(config.splitMode), config.splitApps.size()};
+}
 
 Json clientConfigJson(const ClientConfigValues &config, ThemeMode theme, const QString &localeLanguageCode)
 {

@@ -21,10 +21,4 @@ public:
     virtual TicketConnectionContext current() const = 0;
 };
 
-// Until the connection engine is part of the build: disconnected, no node picked.
-class DisconnectedTicketDeviceContext final : public TicketDeviceContext {
-public:
-    TicketConnectionContext current() const override { return {}; }
-};
-
 }  // namespace marvu

@@ -22,12 +22,4 @@ public:
     virtual QCoro::Task<TicketMessage> uploadTicketBundle(QString ticketId, QString bundlePath, QString accessToken) = 0;
 };
 
-// Until the diagnostics are part of the build: every call fails, which the screens report (the
-// create screen ignores it).
-class UnavailableTicketDiagnostics final : public TicketDiagnostics {
-public:
-    QCoro::Task<QString> buildUserBundle(std::optional<User> user) override;
-    QCoro::Task<TicketMessage> uploadTicketBundle(QString ticketId, QString bundlePath, QString accessToken) override;
-};
-
 }  // namespace marvu

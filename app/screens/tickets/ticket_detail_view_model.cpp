@@ -5,6 +5,7 @@
 #include "providers/auth_service_provider.h"
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
+#include "providers/timing_providers.h"
 #include "screens/tickets/ticket_message_rows.h"
 #include "screens/tickets/ticket_status_text.h"
 #include "screens/tickets/ticket_time_format.h"
@@ -38,7 +39,17 @@ void TicketDetailViewModel::attach(TicketScreenHosts hosts, const QString &ticke
     m_watch = m_hosts.container->listen(
         ticketDetailProvider(ticketId), [this](const auto &, const TicketDetailState &next) { show(next); },
         ListenStart::fireImmediately);
+    const std::shared_ptr<AppLifecycle> lifecycle = m_hosts.container->read(appLifecycleProvider);
+    connect(lifecycle.get(), &AppLifecycle::stateChanged, this, &TicketDetailViewModel::lifecycleChanged);
     spawnDetached(opened());
+}
+
+void TicketDetailViewModel::lifecycleChanged(AppLifecycleState state)
+{
+    if (state == AppLifecycleState::paused)
+        notifier().pausePolling();
+    else if (state == AppLifecycleState::resumed)
+        notifier().resumePolling();
 }
 
 QCoro::Task<void> TicketDetailViewModel::opened()
@@ -340,14 +351,5 @@ void TicketDetailViewModel::back()
     m_hosts.navigator->pop();
 }
 
-void TicketDetailViewModel::applicationPaused()
-{
-    notifier().pausePolling();
-}
-
-void TicketDetailViewModel::applicationResumed()
-{
-    notifier().resumePolling();
-}
 
 }  // namespace marvu

@@ -2,6 +2,7 @@
 
 #include "models/ticket_message.h"
 #include "providers/ticket_detail_state.h"
+#include "services/app_lifecycle.h"
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_subscription.h"
 #include "utils/alive_flag.h"
@@ -97,9 +98,6 @@ public:
     Q_INVOKABLE void confirmClose();
     QCoro::Task<void> closeConfirmed();
     Q_INVOKABLE void back();
-    // The application's lifecycle: polling pauses while paused.
-    Q_INVOKABLE void applicationPaused();
-    Q_INVOKABLE void applicationResumed();
 
 signals:
     void changed();
@@ -108,6 +106,8 @@ signals:
 
 private:
     void show(const TicketDetailState &state);
+    // Polling pauses while the application is paused and resumes with it.
+    void lifecycleChanged(AppLifecycleState state);
     TicketDetailNotifier &notifier() const;
     const TicketMessage *findMessage(const QString &messageId) const;
     void setSending(bool sending);

@@ -4,7 +4,16 @@
 #include "fixtures/signing/scoped_trusted_keys.h"
 #include "fixtures/signing/signed_mirror_list.h"
 #include "fixtures/signing/test_signing_key.h"
+#include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
+#include "providers/app_mode_providers.h"
+#include "providers/bundle_ticket_diagnostics.h"
+#include "providers/mirror_providers.h"
+#include "providers/preferences_store_provider.h"
+#include "providers/secure_store_provider.h"
+#include "providers/server_list_providers.h"
+#include "providers/support_context_providers.h"
+#include "providers/vpn_provider.h"
 #include "services/client_config_json.h"
 #include "services/diagnostic_service.h"
 #include "services/logger_service.h"
@@ -32,6 +41,11 @@ using namespace marvu::fake;
 using test::runTask;
 
 namespace {
+
+class SettableVpnNotifier final : public VpnNotifier {
+public:
+    using VpnNotifier::setState;
+};
 
 const QString CrashBundlePath = QStringLiteral("/api/v1/crash-reports/bundle");
 
@@ -438,6 +452,64 @@ TEST_F(DiagnosticUploadTest, PendingCrashTriggersFollowTheFileName)
     EXPECT_TRUE(QFile::exists(crashFile("sub/c.crash")));
     EXPECT_TRUE(QFile::exists(crashFile("notes.txt")));
     EXPECT_FALSE(QFile::exists(hostFile("crashes/crash-20261215-101010.dmp")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DiagnosticUploadTest, TicketDiagnosticsCarryTheEngineStateAndReturnTheCreatedMessage)
+{
+    writeText(folder.filePath("logs/.log_privacy_purge_v1"), "");
+    writeText(folder.filePath("logs/app.log"), "earlier run");
+    log.init({folder.filePath("logs"), std::chrono::hours(1)});
+    const std::shared_ptr<MirrorService> mirrors = mirrorsOf({m_firstBase});
+    const DiagnosticService::Environment bundles = environment();
+    ProviderContainer container{{
+        vpnProvider.overrideWith([] { return std::make_unique<SettableVpnNotifier>(); }),
+        preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
+        secureStoreProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()),
+        mirrorServiceProvider.overrideWithValue(mirrors),
+        ticketDiagnosticsProvider.overrideWith([bundles](Ref ref) -> std::shared_ptr<TicketDiagnostics> {
+            return std::make_shared<BundleTicketDiagnostics>(ref, bundles);
+        }),
+    }};
+    Server node;
+    node.id = "n1";
+    node.nameEn = "Tokyo 1";
+    node.nameZh = "\u4e1c\u4eac 1";
+    const QDateTime at = QDateTime::fromString("2026-01-02T03:04:05Z", Qt::ISODate);
+    VpnStateChanges changes;
+    changes.connectedServer = std::optional<Server>(node);
+    changes.logLines = QStringList({"xray started"});
+    static_cast<SettableVpnNotifier &>(container.notifier(vpnProvider))
+        .setState(VpnState().copyWith(changes).withTransition(VpnStatus::connecting, std::nullopt, at)
+                      .withTransition(VpnStatus::connected, std::nullopt, at));
+
+    const std::shared_ptr<TicketDiagnostics> diagnostics = container.read(ticketDiagnosticsProvider);
+    const QString file = runTask(diagnostics->buildUserBundle(userWith(1, 2)));
+    const Json bundle = bundleOf(readAll(file));
+    EXPECT_EQ(bundle["trigger"], "user_initiated");
+    EXPECT_EQ(bundle["vpn"]["status"], "connected");
+    EXPECT_EQ(bundle["vpn"]["selectedServer"], "Tokyo 1");
+    ASSERT_EQ(bundle["vpn"]["stateHistory"].size(), 2u);
+    EXPECT_EQ(bundle["vpn"]["stateHistory"][0]["to"], "connected") << "newest first";
+    EXPECT_EQ(bundle["context"]["appMode"], appModeSummary(AppModeConfig()).toStdString());
+    EXPECT_EQ(bundle["logs"]["xray"], "xray started");
+    EXPECT_EQ(bundle["logs"]["prevSession"], "earlier run");
+
+    const QString path = QStringLiteral("/api/v1/tickets/t1/messages/diagnostic");
+    m_first.route("POST", path, FakeReply::json(201, R"({"id":"m9","ticketId":"t1","messageType":"DIAGNOSTIC","content":"diagnostic.json.gz","createdAt":"2026-01-02T03:04:05Z"})"));
+    const TicketMessage message = runTask(diagnostics->uploadTicketBundle("t1", file, "tok"));
+    EXPECT_EQ(message.id, "m9");
+    EXPECT_EQ(message.messageType, MessageType::DIAGNOSTIC);
+    EXPECT_EQ(m_first.requestsTo("POST", path).size(), 1) << "over the mirror list of mirrorServiceProvider";
+
+    EXPECT_EQ(container.read(ticketDeviceContextProvider)->current(),
+              (TicketConnectionContext{"connected", std::nullopt}))
+        << "no node picked: the system picks the fastest";
+    container.notifier(selectedServerProvider).select(node);
+    EXPECT_EQ(container.read(ticketDeviceContextProvider)->current().selectedServer, "Tokyo 1");
 }
 
 }  // namespace

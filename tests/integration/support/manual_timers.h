@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/repeating_timer.h"
+#include "utils/timer_source.h"
 
 #include <QList>
 
@@ -8,23 +8,32 @@
 
 namespace marvu::test {
 
-// Repeating timers that tick only when the test says so; `running` counts the live ones.
-class ManualTimers {
+// Timers that fire only when the test says so; `running` counts the live ones.
+class ManualTimers final : public TimerSource {
 public:
-    RepeatingTimerFactory factory()
+    // This source for timerSourceProvider; the test keeps it alive.
+    std::shared_ptr<TimerSource> source() { return std::shared_ptr<TimerSource>(std::shared_ptr<void>(), this); }
+
+    std::unique_ptr<Timer> startPeriodic(std::chrono::milliseconds period, std::function<void()> tick) override
     {
-        return [this](std::chrono::milliseconds interval, std::function<void()> action) -> std::unique_ptr<RepeatingTimer> {
-            return std::make_unique<Timer>(*this, interval, std::move(action));
-        };
+        return std::make_unique<ManualTimer>(*this, period, std::move(tick), false);
     }
 
-    // One tick of every live timer.
+    std::unique_ptr<Timer> startOneShot(std::chrono::milliseconds delay, std::function<void()> fire) override
+    {
+        return std::make_unique<ManualTimer>(*this, delay, std::move(fire), true);
+    }
+
+    // One tick of every live timer; a one-shot timer stops after its first.
     void tick()
     {
-        const QList<Timer *> live = m_live;
-        for (Timer *timer : live) {
-            if (m_live.contains(timer))
-                timer->action();
+        const QList<ManualTimer *> live = m_live;
+        for (ManualTimer *timer : live) {
+            if (!m_live.contains(timer))
+                continue;
+            if (timer->once)
+                m_live.removeOne(timer);
+            timer->action();
         }
     }
 
@@ -32,20 +41,21 @@ public:
     std::chrono::milliseconds lastInterval() const { return m_lastInterval; }
 
 private:
-    struct Timer final : RepeatingTimer {
-        Timer(ManualTimers &owner, std::chrono::milliseconds interval, std::function<void()> run)
-            : owner(owner), action(std::move(run))
+    struct ManualTimer final : Timer {
+        ManualTimer(ManualTimers &owner, std::chrono::milliseconds interval, std::function<void()> run, bool once)
+            : owner(owner), action(std::move(run)), once(once)
         {
             owner.m_lastInterval = interval;
             owner.m_live.append(this);
         }
-        ~Timer() override { owner.m_live.removeOne(this); }
+        ~ManualTimer() override { owner.m_live.removeOne(this); }
 
         ManualTimers &owner;
         std::function<void()> action;
+        bool once;
     };
 
-    QList<Timer *> m_live;
+    QList<ManualTimer *> m_live;
     std::chrono::milliseconds m_lastInterval{0};
 };
 

@@ -253,17 +253,19 @@ TEST_F(TicketDetailScreenTest, ClosingAsksFirstThenStopsPollingAndRefreshesTheLi
 TEST_F(TicketDetailScreenTest, PausingStopsPollingAndResumingRestartsItForWorkedOnTickets)
 {
     const auto screen = open();
-    screen->applicationPaused();
+    m_lifecycle->set(AppLifecycleState::paused);
     EXPECT_EQ(m_timers.running(), 0);
-    screen->applicationResumed();
+    m_lifecycle->set(AppLifecycleState::inactive);
+    EXPECT_EQ(m_timers.running(), 0) << "other states change nothing";
+    m_lifecycle->set(AppLifecycleState::resumed);
     EXPECT_EQ(m_timers.running(), 1);
 
     Json resolved = ticketJson("t3", "RESOLVED");
     m_backend.route("GET", api("/tickets/t3"), FakeReply::json(200, text(resolved)));
     const auto other = open("t3");
     EXPECT_FALSE(other->isClosed());  // still offers the close and the composer
-    other->applicationPaused();
-    other->applicationResumed();
+    m_lifecycle->set(AppLifecycleState::paused);
+    m_lifecycle->set(AppLifecycleState::resumed);
     EXPECT_EQ(m_timers.running(), 1);  // only the first ticket's
 }
 

@@ -5,6 +5,7 @@
 #include "fixtures/ui/fake_image_picker.h"
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
+#include "fixtures/timing/fake_app_lifecycle.h"
 #include "integration/support/manual_timers.h"
 #include "integration/support/ticket_backend_fixture.h"
 #include "l10n/locale_notifier.h"
@@ -13,6 +14,7 @@
 #include "providers/preferences_store_provider.h"
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
+#include "providers/timing_providers.h"
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_container.h"
 #include "utils/completer.h"
@@ -88,7 +90,8 @@ protected:
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             ticketServiceProvider.overrideWithValue(m_tickets),
-            ticketPollTimerProvider.overrideWithValue(m_timers.factory()),
+            timerSourceProvider.overrideWithValue(m_timers.source()),
+            appLifecycleProvider.overrideWithValue(m_lifecycle),
             ticketDiagnosticsProvider.overrideWithValue(std::shared_ptr<TicketDiagnostics>(m_diagnostics)),
             ticketDeviceContextProvider.overrideWithValue(std::shared_ptr<TicketDeviceContext>(m_deviceContext)),
             ticketDeviceInfoProvider.overrideWithValue(std::shared_ptr<DeviceInfoSource>(m_deviceInfo)),
@@ -122,6 +125,7 @@ protected:
     std::shared_ptr<RecordingDiagnostics> m_diagnostics = std::make_shared<RecordingDiagnostics>(m_files.path());
     std::shared_ptr<FixedDeviceContext> m_deviceContext = std::make_shared<FixedDeviceContext>();
     ManualTimers m_timers;
+    std::shared_ptr<fake::FakeAppLifecycle> m_lifecycle = std::make_shared<fake::FakeAppLifecycle>();
     FakeNavigator m_navigator;
     FakeDialogPresenter m_dialogs;
     FakeSnackbarHost m_snacks;

@@ -2,6 +2,7 @@
 #include "integration/support/ticket_backend_fixture.h"
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
+#include "providers/timing_providers.h"
 #include "services/service_exception.h"
 #include "state/provider_container.h"
 #include "support/qstring_printer.h"
@@ -24,7 +25,7 @@ protected:
 
     ManualTimers m_timers;  // outlives the container, whose notifiers own its timers
     ProviderContainer m_container{{ticketServiceProvider.overrideWithValue(m_tickets),
-                                   ticketPollTimerProvider.overrideWithValue(m_timers.factory())}};
+                                   timerSourceProvider.overrideWithValue(m_timers.source())}};
 
     // Opens the ticket as a screen would: watches it until the subscription ends.
     ProviderSubscription open(const QString &id = QStringLiteral("t1"))

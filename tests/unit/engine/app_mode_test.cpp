@@ -1,8 +1,10 @@
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "providers/app_mode_providers.h"
+#include "providers/diagnostic_context_providers.h"
 #include "providers/favorites_notifier.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/server_list_providers.h"
+#include "providers/vpn_provider.h"
 #include "services/app_mode_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
@@ -13,6 +15,11 @@ using namespace marvu;
 using namespace marvu::test;
 
 namespace {
+
+class SettableVpnNotifier final : public VpnNotifier {
+public:
+    using VpnNotifier::setState;
+};
 
 class AppModeTest : public testing::Test {
 protected:
@@ -42,6 +49,33 @@ TEST_F(AppModeTest, DefaultsFirstThenTheStoredModeAndSettersSaveEveryKey)
 
     m_preferences->setString("app_mode_split_mode", "Include");
     EXPECT_EQ(AppModeService(m_preferences).load().splitMode, SplitMode::off);
+}
+
+TEST_F(AppModeTest, DiagnosticsReadTheEffectiveModeAndTheConnectedNode)
+{
+    m_preferences->setString("app_mode_split_mode", "include");
+    m_preferences->setStringList("app_mode_split_apps", {"a", "b", "c"});
+    m_container.read(clientConfigValuesProvider);
+    flushMicrotasks();
+    const ClientConfigValues config = m_container.read(clientConfigValuesProvider);
+    EXPECT_FALSE(config.smartRouteCn) << "the stored flag is on, the effective one off";
+    EXPECT_EQ(config.splitModeName, "include");
+    EXPECT_EQ(config.splitAppsCount, 3);
+
+    ProviderContainer container{{vpnProvider.overrideWith([] { return std::make_unique<SettableVpnNotifier>(); })}};
+    EXPECT_EQ(container.read(diagnosticVpnSnapshotProvider).statusName, "disconnected");
+    Server node;
+    node.nameEn = "Tokyo 1";
+    node.nameZh = "\u4e1c\u4eac 1";
+    VpnStateChanges changes;
+    changes.status = VpnStatus::connected;
+    changes.connectedServer = std::optional<Server>(node);
+    changes.logLines = QStringList({"started", "listening"});
+    static_cast<SettableVpnNotifier &>(container.notifier(vpnProvider)).setState(VpnState().copyWith(changes));
+    const DiagnosticVpnSnapshot snapshot = container.read(diagnosticVpnSnapshotProvider);
+    EXPECT_EQ(snapshot.statusName, "connected");
+    EXPECT_EQ(snapshot.selectedServerNameEn, "Tokyo 1");
+    EXPECT_EQ(snapshot.proxyEngineLog, "started\nlistening");
 }
 
 TEST_F(AppModeTest, FavouritesToggleInInsertionOrder)
