@@ -11,7 +11,7 @@ DetachedUpdaterLauncher::DetachedUpdaterLauncher(ProcessRunner &runner, Settings
 {
 }
 
-ProcessSpec DetachedUpdaterLauncher::updaterProcessSpec(const std::filesystem::path &installFolder,
+ProcessSpec DetachedUpdaterLauncher::updaterProcess(const std::filesystem::path &installFolder,
                                                         int hostProcessId, const QString &zipPath,
                                                         const QString &expectedSha256)
 {
@@ -29,7 +29,7 @@ LaunchUpdaterOutcome DetachedUpdaterLauncher::launchUpdater(const QString &zipPa
         return LaunchUpdaterOutcome::executableDirUnknown;
     try {
         m_runner.startDetached(
-            updaterProcessSpec(m_settings.installFolder, m_settings.hostProcessId, zipPath, expectedSha256));
+            updaterProcess(m_settings.installFolder, m_settings.hostProcessId, zipPath, expectedSha256));
     } catch (const std::system_error &error) {
         qWarning("marvu: update: %s", error.what());
         return LaunchUpdaterOutcome::spawnFailed;

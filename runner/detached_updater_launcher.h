@@ -25,7 +25,7 @@ public:
     DetachedUpdaterLauncher(ProcessRunner &runner, Settings settings);
 
     // <folder>/updater --pid <id> --zip <package> --target-dir <folder> --sha256 <digest>
-    static ProcessSpec updaterProcessSpec(const std::filesystem::path &installFolder, int hostProcessId,
+    static ProcessSpec updaterProcess(const std::filesystem::path &installFolder, int hostProcessId,
                                           const QString &zipPath, const QString &expectedSha256);
 
     LaunchUpdaterOutcome launchUpdater(const QString &zipPath, const QString &expectedSha256) override;

@@ -50,13 +50,13 @@ protected:
 
 TEST_F(UpdaterHandOverTest, TheInstallerGetsThePidPackageFolderAndDigestAsSeparateArguments)
 {
-    const ProcessSpec spec = DetachedUpdaterLauncher::updaterProcessSpec(
+    const ProcessSpec processSpec = DetachedUpdaterLauncher::updaterProcess(
         "/opt/marvu", 4242, QStringLiteral("/tmp/u/pack age \"1\".zip"), QStringLiteral("AbC0"));
-    EXPECT_EQ(spec.program, fs::path("/opt/marvu/updater"));
-    EXPECT_EQ(spec.arguments, (std::vector<std::string>{"--pid", "4242", "--zip", "/tmp/u/pack age \"1\".zip",
-                                                        "--target-dir", "/opt/marvu", "--sha256", "AbC0"}));
-    EXPECT_EQ(spec.workingFolder, fs::path("/opt/marvu"));
-    EXPECT_TRUE(spec.outputFile.empty()) << "the installer's streams go to /dev/null";
+    EXPECT_EQ(processSpec.program, fs::path("/opt/marvu/updater"));
+    EXPECT_EQ(processSpec.arguments, (std::vector<std::string>{"--pid", "4242", "--zip", "/tmp/u/pack age \"1\".zip",
+                                                               "--target-dir", "/opt/marvu", "--sha256", "AbC0"}));
+    EXPECT_EQ(processSpec.workingFolder, fs::path("/opt/marvu"));
+    EXPECT_TRUE(processSpec.outputFile.empty()) << "the installer's streams go to /dev/null";
 }
 
 TEST_F(UpdaterHandOverTest, TheInstallerStartsDetachedInTheInstallFolderAndTheHostThenLeaves)

@@ -19,7 +19,7 @@ private:
     std::filesystem::path m_path;
 };
 
-// A file of the build tree, whose paths the build gives in the host's form ("/work/..."), as wine's Z:
+// A file of the build tree, whose paths the build gives in the host's absolute Unix form, as wine's Z:
 // drive shows it.
 std::filesystem::path BuildTreePath(const std::string &hostPath);
 
