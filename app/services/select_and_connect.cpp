@@ -29,7 +29,7 @@ bool selectAndConnect(const NodeTapContext &context, const Server &server)
         return false;
     }
     if (!server.canConnect()) {
-        context.snackbar.show(SnackMessage{context.texts.text("serverNoneAvailable"), {}, {}});
+        context.snackbar.show(SnackMessage::plain(context.texts.text("serverNoneAvailable")));
         return false;
     }
     context.selection.select(server);

@@ -16,7 +16,8 @@ Rectangle {
     height: content.implicitHeight + 28
     radius: 8
     visible: host && host.showing
-    color: AppThemeX.snackBarBackground
+    color: !host || host.tone === "neutral" ? AppThemeX.snackBarBackground
+                                             : host.tone === "success" ? AppThemeX.palette.success : AppThemeX.palette.danger
 
     RowLayout {
         id: content
@@ -32,7 +33,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
-            color: AppThemeX.snackBarText
+            color: !bar.host || bar.host.tone === "neutral" ? AppThemeX.snackBarText : "white"
         }
 
         AbstractButton {

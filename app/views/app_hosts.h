@@ -4,6 +4,7 @@
 #include "views/qml_navigator.h"
 #include "views/qml_snackbar_host.h"
 #include "views/screen_context.h"
+#include "views/system_clipboard.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -33,11 +34,13 @@ public:
     QmlNavigator *navigator() { return &m_navigator; }
     QmlDialogPresenter *dialogs() { return &m_dialogs; }
     QmlSnackbarHost *snackbar() { return &m_snackbar; }
+    Clipboard *clipboard() { return &m_clipboard; }
 
 private:
     QmlNavigator m_navigator;
     QmlDialogPresenter m_dialogs;
     QmlSnackbarHost m_snackbar;
+    SystemClipboard m_clipboard;
 };
 
 }  // namespace marvu

@@ -5,7 +5,6 @@ namespace marvu {
 QmlSnackbarHost::QmlSnackbarHost(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(defaultDisplayMs);
     connect(&m_timer, &QTimer::timeout, this, &QmlSnackbarHost::dismiss);
 }
 
@@ -16,11 +15,30 @@ void QmlSnackbarHost::show(SnackMessage message)
         showNext();
 }
 
+void QmlSnackbarHost::clearAll()
+{
+    m_queue.clear();
+    dismiss();
+}
+
+QString QmlSnackbarHost::tone() const
+{
+    switch (m_current ? m_current->tone : SnackTone::neutral) {
+    case SnackTone::success:
+        return QStringLiteral("success");
+    case SnackTone::danger:
+        return QStringLiteral("danger");
+    case SnackTone::neutral:
+        break;
+    }
+    return QStringLiteral("neutral");
+}
+
 void QmlSnackbarHost::setDisplayMs(int ms)
 {
-    if (ms == m_timer.interval())
+    if (ms == m_defaultDisplayMs)
         return;
-    m_timer.setInterval(ms);
+    m_defaultDisplayMs = ms;
     emit displayMsChanged();
 }
 
@@ -51,7 +69,7 @@ void QmlSnackbarHost::showNext()
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
     if (!m_current->persistent())
-        m_timer.start();
+        m_timer.start(m_current->displayMs.value_or(m_defaultDisplayMs));
     emit currentChanged();
 }
 

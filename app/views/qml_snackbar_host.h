@@ -18,6 +18,7 @@ class QmlSnackbarHost : public QObject, public SnackbarHost {
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(QString text READ text NOTIFY currentChanged)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
+    Q_PROPERTY(QString tone READ tone NOTIFY currentChanged)
     Q_PROPERTY(int displayMs READ displayMs WRITE setDisplayMs NOTIFY displayMsChanged)
 
 public:
@@ -26,11 +27,14 @@ public:
     explicit QmlSnackbarHost(QObject *parent = nullptr);
 
     void show(SnackMessage message) override;
+    void clearAll() override;
 
     bool showing() const { return m_current.has_value(); }
     QString text() const { return m_current ? m_current->text : QString(); }
     QString actionLabel() const { return m_current ? m_current->actionLabel : QString(); }
-    int displayMs() const { return m_timer.interval(); }
+    // "neutral", "success" or "danger".
+    QString tone() const;
+    int displayMs() const { return m_defaultDisplayMs; }
     void setDisplayMs(int ms);
 
     // Runs the current message's action and takes the message away.
@@ -47,6 +51,7 @@ private:
     std::optional<SnackMessage> m_current;
     std::deque<SnackMessage> m_queue;
     QTimer m_timer;
+    int m_defaultDisplayMs = defaultDisplayMs;
 };
 
 }  // namespace marvu

@@ -30,9 +30,11 @@ QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
     if (sheet != QLatin1String("snackbar"))
         return {};
     auto *host = new QmlSnackbarHost(owner);
-    host->show({chinese ? QStringLiteral("流量即将用完，升级套餐以继续使用。")
-                        : QStringLiteral("Your data is almost used up. Upgrade to keep going."),
-                chinese ? QStringLiteral("升级") : QStringLiteral("Upgrade"), [] {}});
+    SnackMessage message = SnackMessage::plain(chinese ? QStringLiteral("流量即将用完，升级套餐以继续使用。")
+                                                       : QStringLiteral("Your data is almost used up. Upgrade to keep going."));
+    message.actionLabel = chinese ? QStringLiteral("升级") : QStringLiteral("Upgrade");
+    message.action = [] {};
+    host->show(message);
     return {{QStringLiteral("host"), QVariant::fromValue(host)}};
 }
 

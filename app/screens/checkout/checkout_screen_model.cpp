@@ -231,7 +231,7 @@ QCoro::Task<void> CheckoutScreenModel::runManualCheck()
     }
     ++m_manualChecks;
     emit changed();
-    snackbar().show({text("checkoutNotReceived"), {}, {}});
+    snackbar().show(SnackMessage::plain(text("checkoutNotReceived")));
     m_checkingTimer = m_timers->startOneShot(checkingGuard, [this] {
         m_checking = false;
         emit changed();

@@ -314,7 +314,7 @@ QCoro::Task<void> TicketDetailViewModel::recalled(QString messageId)
     if (failure)
         showDangerSnack(*hosts.snacks, hosts.text("ticketDetailRecallFailed") + exceptionText(failure));
     else if (!accepted)
-        hosts.snacks->show(SnackMessage{hosts.text("ticketDetailRecallRefused"), {}, {}});
+        hosts.snacks->show(SnackMessage::plain(hosts.text("ticketDetailRecallRefused")));
 }
 
 void TicketDetailViewModel::confirmClose()

@@ -19,7 +19,7 @@ QString TicketScreenHosts::text(const char *key) const
 void showDangerSnack(SnackbarHost &snacks, const QString &text)
 {
     // The danger tone joins the snack message once snack tones exist; the text is the same.
-    snacks.show(SnackMessage{text, {}, {}});
+    snacks.show(SnackMessage::plain(text));
 }
 
 }  // namespace marvu

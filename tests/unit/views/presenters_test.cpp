@@ -13,7 +13,7 @@ namespace {
 
 SnackMessage plain(const char *text)
 {
-    return {QString::fromLatin1(text), {}, {}};
+    return SnackMessage::plain(QString::fromLatin1(text));
 }
 
 TEST(QmlSnackbarHost, PlainMessagesTimeOutInTurn)
@@ -33,7 +33,10 @@ TEST(QmlSnackbarHost, AMessageWithAnActionStaysUntilTakenOrDismissed)
     QmlSnackbarHost host;
     host.setDisplayMs(1);
     int taken = 0;
-    host.show({QStringLiteral("Quota almost used"), QStringLiteral("Upgrade"), [&taken] { ++taken; }});
+    SnackMessage quota = plain("Quota almost used");
+    quota.actionLabel = QStringLiteral("Upgrade");
+    quota.action = [&taken] { ++taken; };
+    host.show(quota);
     host.show(plain("after"));
 
     QTest::qWait(30);
@@ -47,6 +50,34 @@ TEST(QmlSnackbarHost, AMessageWithAnActionStaysUntilTakenOrDismissed)
     EXPECT_FALSE(host.showing());
     host.takeAction();
     EXPECT_EQ(taken, 1);
+}
+
+TEST(QmlSnackbarHost, AMessageKeepsItsOwnToneAndDisplayTime)
+{
+    QmlSnackbarHost host;
+    host.setDisplayMs(60'000);
+    SnackMessage success = plain("Redeemed!");
+    success.tone = SnackTone::success;
+    success.displayMs = 1;
+    host.show(success);
+    host.show(plain("next"));
+    EXPECT_EQ(host.tone(), QStringLiteral("success"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.text() == QStringLiteral("next"); }));
+    EXPECT_EQ(host.tone(), QStringLiteral("neutral"));
+}
+
+TEST(QmlSnackbarHost, ClearAllTakesAwayTheShownAndTheQueued)
+{
+    QmlSnackbarHost host;
+    SnackMessage hint = plain("Reconnect to apply");
+    hint.actionLabel = QStringLiteral("Reconnect");
+    hint.action = [] {};
+    host.show(hint);
+    host.show(plain("queued"));
+    host.clearAll();
+    EXPECT_FALSE(host.showing());
+    host.show(plain("fresh"));
+    EXPECT_EQ(host.text(), QStringLiteral("fresh"));
 }
 
 TEST(QmlDialogPresenter, PresentResumesWithTheResultOfItsOwnDialog)
