@@ -13,8 +13,10 @@ struct NativeVpnTimings {
     // The device carries once tun2socks holds it; configuration goes on after 30 looks regardless.
     int linkWaitAttempts = 30;
     std::chrono::milliseconds linkWaitInterval{100};
-    // After each address is set, before the routes that use it.
+    // After each address is set, the routes that use it wait until the kernel shows it usable, looking
+    // this often, but no longer than the settle time.
     std::chrono::milliseconds addressSettle{200};
+    std::chrono::milliseconds addressPollInterval{10};
     // Before each try of a TUN default route that the system refused as not ready yet.
     std::vector<std::chrono::milliseconds> routeRetryDelays{std::chrono::milliseconds(0),    std::chrono::milliseconds(200),
                                                             std::chrono::milliseconds(500),  std::chrono::milliseconds(1000),

@@ -54,7 +54,7 @@ TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(in
     const NetStatus v4Address = m_network.addAddress(interfaceIndex, tunAddress(IpFamily::V4), tunPrefixLength(IpFamily::V4));
     if (!installed(v4Address))
         return {kStepAssignIp, v4Address.errorNumber()};
-    sleep(m_timings.addressSettle);
+    waitForAddress(interfaceIndex, tunAddress(IpFamily::V4), sleep);
     const NetStatus v4Routes = addDefaultRoutes(IpFamily::V4, interfaceIndex, sleep);
     if (!v4Routes.ok())
         return {kStepAddDefaultRoute, v4Routes.errorNumber()};
@@ -64,7 +64,7 @@ TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(in
         enableIpv6LeakGuard();
         return {};
     }
-    sleep(m_timings.addressSettle);
+    waitForAddress(interfaceIndex, tunAddress(IpFamily::V6), sleep);
     if (!addDefaultRoutes(IpFamily::V6, interfaceIndex, sleep).ok())
         enableIpv6LeakGuard();
     return {};
@@ -76,6 +76,15 @@ void TunAdapterConfiguration::waitForLink(int interfaceIndex, const Sleep &sleep
         if (m_network.isLinkUp(interfaceIndex))
             return;
         sleep(m_timings.linkWaitInterval);
+    }
+}
+
+void TunAdapterConfiguration::waitForAddress(int interfaceIndex, const IpAddress &address, const Sleep &sleep)
+{
+    std::chrono::milliseconds waited{0};
+    while (!m_network.hasUsableAddress(interfaceIndex, address) && waited < m_timings.addressSettle) {
+        sleep(m_timings.addressPollInterval);
+        waited += m_timings.addressPollInterval;
     }
 }
 

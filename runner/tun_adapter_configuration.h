@@ -48,6 +48,7 @@ public:
 
 private:
     void waitForLink(int interfaceIndex, const Sleep &sleep);
+    void waitForAddress(int interfaceIndex, const IpAddress &address, const Sleep &sleep);
     // Both halves of the family's default route, each recorded once installed; the first failure ends it.
     NetStatus addDefaultRoutes(IpFamily family, int interfaceIndex, const Sleep &sleep);
     NetStatus addRouteWithRetries(const RouteRow &row, const Sleep &sleep);

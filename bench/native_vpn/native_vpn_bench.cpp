@@ -65,6 +65,10 @@ public:
     {
         return m_inner->deleteAddress(interfaceIndex, address, prefixLength);
     }
+    bool hasUsableAddress(int interfaceIndex, const IpAddress &address) override
+    {
+        return m_inner->hasUsableAddress(interfaceIndex, address);
+    }
     NetResult<std::vector<RouteRow>> listRoutes(IpFamily family) override { return m_inner->listRoutes(family); }
     NetStatus addRoute(const RouteRow &row) override { return m_inner->addRoute(row); }
     NetStatus deleteRoute(const RouteRow &row) override { return m_inner->deleteRoute(row); }

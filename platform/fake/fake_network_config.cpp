@@ -169,6 +169,23 @@ NetStatus FakeNetworkConfig::deleteAddress(int interfaceIndex, const IpAddress &
     return NetStatus::success();
 }
 
+void FakeNetworkConfig::confirmAddressesAfterLooks(int looks)
+{
+    std::lock_guard lock(m_mutex);
+    m_looksBeforeConfirmation = looks;
+}
+
+bool FakeNetworkConfig::hasUsableAddress(int interfaceIndex, const IpAddress &address)
+{
+    std::lock_guard lock(m_mutex);
+    const bool present = std::any_of(m_addresses.begin(), m_addresses.end(), [&](const Address &entry) {
+        return entry.interfaceIndex == interfaceIndex && entry.address == address;
+    });
+    if (!present)
+        return false;
+    return ++m_addressLooks[{interfaceIndex, address.toString()}] > m_looksBeforeConfirmation;
+}
+
 NetResult<std::vector<RouteRow>> FakeNetworkConfig::listRoutes(IpFamily family)
 {
     std::lock_guard lock(m_mutex);

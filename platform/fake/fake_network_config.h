@@ -30,6 +30,8 @@ public:
     void seedRoute(const RouteRow &row);
     // The next calls of the operation answer these errno values in turn; 0 lets a call proceed.
     void failNext(Operation operation, std::vector<int> errorNumbers);
+    // An added address shows as usable only from this many looks on, like one still being set up.
+    void confirmAddressesAfterLooks(int looks);
 
     std::vector<RouteRow> routes() const;
     std::vector<Address> addresses() const;
@@ -40,6 +42,7 @@ public:
     NetStatus setLinkUp(int interfaceIndex) override;
     NetStatus addAddress(int interfaceIndex, const IpAddress &address, int prefixLength) override;
     NetStatus deleteAddress(int interfaceIndex, const IpAddress &address, int prefixLength) override;
+    bool hasUsableAddress(int interfaceIndex, const IpAddress &address) override;
     NetResult<std::vector<RouteRow>> listRoutes(IpFamily family) override;
     NetStatus addRoute(const RouteRow &row) override;
     NetStatus deleteRoute(const RouteRow &row) override;
@@ -66,6 +69,8 @@ private:
     std::vector<RouteRow> m_routes;
     std::map<Operation, std::vector<int>> m_failures;
     std::vector<std::string> m_calls;
+    int m_looksBeforeConfirmation = 0;
+    std::map<std::pair<int, std::string>, int> m_addressLooks;
 };
 
 }  // namespace marvu

@@ -211,6 +211,31 @@ NetStatus LinuxNetworkConfig::deleteAddress(int interfaceIndex, const IpAddress 
     return changeAddress(RTM_DELADDR, 0, interfaceIndex, address, prefixLength, "delete address");
 }
 
+bool LinuxNetworkConfig::hasUsableAddress(int interfaceIndex, const IpAddress &address)
+{
+    NetlinkRequest request(RTM_GETADDR, NLM_F_REQUEST | NLM_F_DUMP);
+    ifaddrmsg body{};
+    body.ifa_family = addressFamily(address.family());
+    request.setBody(body);
+    bool usable = false;
+    RtnetlinkSocket socket;
+    const int error = socket.exchange(request, [&](const nlmsghdr &message) {
+        if (message.nlmsg_type != RTM_NEWADDR || message.nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg)))
+            return;
+        const auto *entry = static_cast<const ifaddrmsg *>(NLMSG_DATA(&message));
+        if (entry->ifa_index != static_cast<unsigned>(interfaceIndex))
+            return;
+        const NetlinkAttributes attributes(IFA_RTA(entry), static_cast<int>(IFA_PAYLOAD(&message)), IFA_MAX);
+        const int type = attributes.find(IFA_LOCAL) ? IFA_LOCAL : IFA_ADDRESS;
+        if (attributes.size(type) != address.size() ||
+            std::memcmp(attributes.data(type), address.data(), static_cast<std::size_t>(address.size())) != 0)
+            return;
+        const std::uint32_t flags = attributes.u32(IFA_FLAGS, entry->ifa_flags);
+        usable = (flags & IFA_F_TENTATIVE) == 0;
+    });
+    return error == 0 && usable;
+}
+
 NetResult<std::vector<RouteRow>> LinuxNetworkConfig::listRoutes(IpFamily family)
 {
     NetlinkRequest request(RTM_GETROUTE, NLM_F_REQUEST | NLM_F_DUMP);

@@ -12,6 +12,7 @@ public:
     NetStatus setLinkUp(int interfaceIndex) override;
     NetStatus addAddress(int interfaceIndex, const IpAddress &address, int prefixLength) override;
     NetStatus deleteAddress(int interfaceIndex, const IpAddress &address, int prefixLength) override;
+    bool hasUsableAddress(int interfaceIndex, const IpAddress &address) override;
     NetResult<std::vector<RouteRow>> listRoutes(IpFamily family) override;
     NetStatus addRoute(const RouteRow &row) override;
     NetStatus deleteRoute(const RouteRow &row) override;

@@ -26,6 +26,8 @@ public:
     // IPv6 addresses are added without duplicate detection, ready for use at once.
     virtual NetStatus addAddress(int interfaceIndex, const IpAddress &address, int prefixLength) = 0;
     virtual NetStatus deleteAddress(int interfaceIndex, const IpAddress &address, int prefixLength) = 0;
+    // The address is on the link and ready for use (no longer tentative).
+    virtual bool hasUsableAddress(int interfaceIndex, const IpAddress &address) = 0;
 
     // The unicast routes of the main table, in the OS's order.
     virtual NetResult<std::vector<RouteRow>> listRoutes(IpFamily family) = 0;

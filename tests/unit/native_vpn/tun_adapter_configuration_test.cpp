@@ -66,10 +66,30 @@ TEST_F(TunAdapterConfigurationTest, SetsTheDeviceUpAddressesItAndSplitsBothDefau
                 ElementsAre("net: setLinkUp " + std::to_string(tun), addressOf("10.0.0.2/24"), route(IpFamily::V4, 0),
                             route(IpFamily::V4, 1), addressOf("fd00:dead:beef::1/128"), route(IpFamily::V6, 0),
                             route(IpFamily::V6, 1)));
-    EXPECT_THAT(waits, ElementsAre(200ms, 200ms)) << "each address settles before its routes";
+    EXPECT_THAT(waits, ElementsAre()) << "addresses the kernel shows at once need no settling";
     EXPECT_EQ(state.tunRoutesV4, tunDefaultRoutes(IpFamily::V4, tun, 5));
     EXPECT_EQ(state.tunRoutesV6, tunDefaultRoutes(IpFamily::V6, tun, 5));
     EXPECT_FALSE(guard.isEnabled());
+}
+
+TEST_F(TunAdapterConfigurationTest, RoutesWaitUntilTheKernelShowsEachAddressUsable)
+{
+    timings.addressPollInterval = 10ms;
+    network.confirmAddressesAfterLooks(3);
+
+    EXPECT_TRUE(configure().usable());
+    EXPECT_THAT(waits, ElementsAreArray(std::vector(6, 10ms))) << "three looks for each of the two addresses";
+}
+
+TEST_F(TunAdapterConfigurationTest, AnAddressNeverShownHoldsTheRoutesNoLongerThanTheSettleTime)
+{
+    timings.addressSettle = 200ms;
+    timings.addressPollInterval = 10ms;
+    network.confirmAddressesAfterLooks(1000);
+
+    EXPECT_TRUE(configure().usable());
+    EXPECT_THAT(waits, ElementsAreArray(std::vector(40, 10ms)));
+    EXPECT_EQ(state.tunRoutesV4, tunDefaultRoutes(IpFamily::V4, tun, 5));
 }
 
 TEST_F(TunAdapterConfigurationTest, RetriesARouteTheSystemIsNotReadyForAfterTheTablesDelays)
@@ -78,7 +98,7 @@ TEST_F(TunAdapterConfigurationTest, RetriesARouteTheSystemIsNotReadyForAfterTheT
 
     EXPECT_TRUE(configure().usable());
     EXPECT_EQ(addRouteCalls(IpFamily::V4, 0).size(), 4u);
-    EXPECT_THAT(waits, ElementsAre(200ms, 200ms, 500ms, 1000ms, 200ms)) << "no wait before the first try";
+    EXPECT_THAT(waits, ElementsAre(200ms, 500ms, 1000ms)) << "no wait before the first try";
     EXPECT_EQ(state.tunRoutesV4.size(), 2u);
 }
 
