@@ -3,6 +3,7 @@
 #include "services/vpn_channel_service.h"
 #include "services/xray_config.h"
 #include "services/xray_metrics_client.h"
+#include "services/tunnel_probe.h"
 #include "services/xray_service.h"
 #include "support/run_task.h"
 
@@ -10,7 +11,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -156,6 +159,50 @@ TEST_F(XrayServiceTest, TheMetricsClientReadsTheRunningEnginesCounters)
     const std::optional<XrayTraffic> traffic = runTask(client->read(), longRun);
     ASSERT_TRUE(traffic);
     EXPECT_EQ(*traffic, (XrayTraffic{34000, 1200}));
+}
+
+TEST_F(XrayServiceTest, TheInboundsCarryTheProbeAndLoopbackTrafficWhichTheCountersShow)
+{
+    scenario({});
+    XrayService &xray = service();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(runTask(TunnelProbe().probeTunnelDetailed(), longRun).failure) << "the check hosts answer 204";
+
+    QTcpServer echo;
+    ASSERT_TRUE(echo.listen(QHostAddress::LocalHost));
+    QObject::connect(&echo, &QTcpServer::newConnection, &echo, [&echo] {
+        QTcpSocket *peer = echo.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->write(peer->readAll()); });
+    });
+    QTcpSocket client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), xraySocksPort));
+    client.connectToHost(QHostAddress::LocalHost, echo.serverPort());
+    ASSERT_TRUE(client.waitForConnected(10'000));
+    const QByteArray payload(4096, 'x');
+    client.write(payload);
+    QByteArray echoed;
+    ASSERT_TRUE(waitUntil([&] {
+        echoed += client.readAll();
+        return echoed.size() >= payload.size();
+    }));
+    EXPECT_EQ(echoed, payload);
+
+    const std::optional<XrayTraffic> traffic = runTask(xray.metricsClient()->read(), longRun);
+    ASSERT_TRUE(traffic);
+    EXPECT_GE(traffic->uplink, payload.size());
+    EXPECT_GE(traffic->downlink, payload.size());
+}
+
+TEST_F(XrayServiceTest, ADeadNodeOrAFailingCheckFailsTheProbeOfTheRunningEngine)
+{
+    scenario({});
+    ASSERT_TRUE((service(), start()));
+    for (const char *line : {"dead_nodes=127.0.0.9,127.0.0.2", "probe=fail"}) {
+        scenario({QString::fromLatin1(line)});
+        EXPECT_TRUE(runTask(TunnelProbe().probeTunnelDetailed(), longRun).failure) << line;
+    }
+    scenario({});
+    EXPECT_FALSE(runTask(TunnelProbe().probeTunnelDetailed(), longRun).failure) << "read again at each connection";
 }
 
 TEST_F(XrayServiceTest, KeepsTheNewestFiftyLines)
