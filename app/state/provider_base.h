@@ -6,8 +6,18 @@
 
 namespace marvu {
 
+class ProviderBase;
 class ProviderContainer;
 class ProviderElement;
+
+// A family drops a member once no container holds state for it.
+class ProviderFamilyBase {
+public:
+    virtual void forget(const ProviderBase &member) const = 0;
+
+protected:
+    ~ProviderFamilyBase() = default;
+};
 
 // A provider declaration: a stateless recipe, declared once as a global (`authProvider`) or made
 // by a family per key. Its identity is its address; its state lives in each container that reads
@@ -34,9 +44,12 @@ protected:
 private:
     template <typename Provider, typename Argument>
     friend class ProviderFamily;
+    friend class ProviderContainer;
 
     ProviderLifetime m_lifetime;
-    const void *m_family = nullptr;
+    const ProviderFamilyBase *m_family = nullptr;
+    // Elements of this provider alive in all containers together.
+    mutable int m_liveElements = 0;
 };
 
 }  // namespace marvu

@@ -45,6 +45,7 @@ ProviderElement &ProviderContainer::element(const ProviderBase &provider)
     std::unique_ptr<ProviderElement> created = sourceOf(provider).createElement(*this, provider);
     ProviderElement &result = *created;
     m_elements.emplace(&provider, std::move(created));
+    ++provider.m_liveElements;
     return result;
 }
 
@@ -146,8 +147,16 @@ void ProviderContainer::disposeAndRemove(const ProviderBase *key)
     find(key)->dispose();
     std::erase(m_buildOrder, key);
     const auto found = m_elements.find(key);
-    const std::unique_ptr<ProviderElement> disposed = std::move(found->second);
+    std::unique_ptr<ProviderElement> disposed = std::move(found->second);
     m_elements.erase(found);
+    disposed.reset();
+    if (--key->m_liveElements == 0 && key->m_family) {
+        // The declaration is about to go: nothing here may keep its address.
+        std::erase(m_disposalCandidates, key);
+        std::erase(m_rebuildQueue, key);
+        m_replacements.erase(key);
+        key->m_family->forget(*key);
+    }
 }
 
 }  // namespace marvu

@@ -20,9 +20,10 @@ namespace marvu {
 //                 ProviderLifetime::autoDispose);
 //         });
 //
-// The declarations of keys used once stay in the family (they hold no state). Main thread only.
+// A key's declaration is dropped once no container holds state for it, so read members through
+// `family(argument)` each time rather than keeping the reference. Main thread only.
 template <typename Provider, typename Argument>
-class ProviderFamily {
+class ProviderFamily final : public ProviderFamilyBase {
 public:
     using Factory = std::function<Provider(const Argument &argument)>;
 
@@ -46,6 +47,16 @@ public:
         return ProviderOverride(this, [this, factory = std::move(factory)](const ProviderBase &original) {
             return make(factory, m_arguments.at(&original));
         });
+    }
+
+    void forget(const ProviderBase &member) const override
+    {
+        const auto argument = m_arguments.find(&member);
+        if (argument == m_arguments.end())
+            return;
+        const auto found = m_members.find(argument->second);
+        m_arguments.erase(argument);
+        m_members.erase(found);
     }
 
 private:

@@ -24,6 +24,7 @@ TEST(ProviderFamily, EachKeyHasItsOwnStateAndIsDisposedOnItsOwn)
 {
     QStringList log;
     const ProviderFamily<FutureProvider<QString>, QString> greeting([&log](const QString &name) {
+        log.append("declare " + name);
         return FutureProvider<QString>([&log, name](Ref ref) -> QCoro::Task<QString> {
             ref.onDispose([&log, name] { log.append("dispose " + name); });
             co_await marvu::awaitMicrotask();
@@ -40,9 +41,36 @@ TEST(ProviderFamily, EachKeyHasItsOwnStateAndIsDisposedOnItsOwn)
     EXPECT_EQ(container.read(greeting("ann")).value(), "hello ann");
     EXPECT_EQ(container.read(greeting("bob")).value(), "hello bob");
 
+    log.clear();
     ann.close();
     flushMicrotasks();
     EXPECT_EQ(log, QStringList{"dispose ann"});
+
+    log.clear();
+    container.read(greeting("bob"));
+    container.read(greeting("ann"));
+    EXPECT_EQ(log, QStringList{"declare ann"}) << "a key whose state is gone is forgotten, a living one kept";
+}
+
+TEST(ProviderFamily, AKeyIsKeptWhileAnyContainerHoldsItsState)
+{
+    int declarations = 0;
+    const ProviderFamily<FutureProvider<int>, int> doubled([&declarations](const int &number) {
+        ++declarations;
+        return FutureProvider<int>([number](Ref) -> QCoro::Task<int> { co_return number * 2; },
+                                   marvu::ProviderLifetime::autoDispose);
+    });
+    ProviderContainer first;
+    auto held = first.listen(doubled(1), ignoreChanges);
+    {
+        ProviderContainer second;
+        second.read(doubled(1));
+    }
+    EXPECT_EQ(first.read(doubled(1)).value(), 2);
+    held.close();
+    flushMicrotasks();
+    doubled(1);
+    EXPECT_EQ(declarations, 2) << "made again only after the last container let it go";
 }
 
 TEST(ProviderFamily, OverrideReplacesEveryKey)
