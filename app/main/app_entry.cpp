@@ -1,4 +1,5 @@
 #include "main/app_boot.h"
+#include "providers/vpn_engine_providers.h"
 
 #include <embedding/app_start_context.h>
 
@@ -10,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) bool marvu_app_main(const marv
 {
     // Lives for the process: its hooks report errors until the end.
     static marvu::AppBoot boot(marvu::AppBoot::standardSettings());
+    marvu::useHostMessenger(&context.messenger);
     return boot.start(context.view);
 }
 

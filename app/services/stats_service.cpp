@@ -1,15 +1,16 @@
 #include "services/stats_service.h"
 
 #include "utils/spawn_detached.h"
+#include "utils/timer_source.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace marvu {
 
-StatsService::StatsService()
+StatsService::StatsService(std::shared_ptr<TimerSource> timers)
+    : m_timers(timers ? std::move(timers) : std::make_shared<QtTimerSource>())
 {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { spawnDetached(readOnce()); });
 }
 
 void StatsService::start(Reader reader)
@@ -28,7 +29,7 @@ void StatsService::start(Reader reader)
 void StatsService::stop()
 {
     m_running = false;
-    m_timer.stop();
+    m_timer.reset();
     m_accumulator.reset();
     m_ratesCleared = false;
     m_reader = {};
@@ -50,7 +51,7 @@ QCoro::Task<void> StatsService::resume()
 {
     if (!m_running)
         co_return;
-    m_timer.stop();
+    m_timer.reset();
     const AliveToken alive = m_alive.token();
     co_await readOnce(false);
     if (alive && m_running)
@@ -60,7 +61,7 @@ QCoro::Task<void> StatsService::resume()
 void StatsService::startTimer(std::chrono::seconds period)
 {
     m_interval = period;
-    m_timer.start(period);
+    m_timer = m_timers->startPeriodic(period, [this] { spawnDetached(readOnce()); });
 }
 
 QCoro::Task<void> StatsService::readOnce(bool emitSpeed)

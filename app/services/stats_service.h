@@ -4,12 +4,13 @@
 #include "services/xray_traffic.h"
 #include "utils/alive_flag.h"
 #include "utils/clock.h"
+#include "utils/timer_source.h"
 
 #include <QCoro/QCoroTask>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace marvu {
@@ -28,7 +29,8 @@ public:
     static constexpr std::chrono::seconds foregroundInterval{1};
     static constexpr std::chrono::seconds backgroundInterval{20};
 
-    StatsService();
+    // The periodic reads take their timer from `timers` (the main loop's when none is given).
+    explicit StatsService(std::shared_ptr<TimerSource> timers = nullptr);
 
     void start(Reader reader);
     void stop();
@@ -51,7 +53,8 @@ public:
 private:
     void startTimer(std::chrono::seconds period);
 
-    QTimer m_timer;
+    std::shared_ptr<TimerSource> m_timers;
+    std::unique_ptr<Timer> m_timer;
     bool m_running = false;
     TrafficAccumulator m_accumulator;
     Reader m_reader;
