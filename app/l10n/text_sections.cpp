@@ -2,6 +2,7 @@
 
 #include "l10n/texts/core_texts.h"
 #include "l10n/texts/engine_texts.h"
+#include "l10n/texts/home_texts.h"
 #include "l10n/texts/support_texts.h"
 #include "l10n/texts/membership_texts.h"
 
@@ -16,6 +17,7 @@ std::span<const TextSection> allTextSections()
         engineTexts(),
         supportTexts(),
         membershipTexts(),
+        homeTexts(),
     };
     return sections;
 }

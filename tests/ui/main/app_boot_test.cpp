@@ -152,7 +152,7 @@ TEST_F(AppBootTest, ABuildGuardTextShowsTheMismatchViewInstead)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(title->property("text").toString(), "Build configuration error");
     EXPECT_EQ(text->property("text").toString(), "mirror keys are missing");
-    EXPECT_EQ(root->findChild<QQuickItem *>("productName"), nullptr) << "no application behind it";
+    EXPECT_EQ(root->findChild<QQuickItem *>("statusText"), nullptr) << "no application behind it";
     EXPECT_TRUE(m_log.snapshot().contains("E/BuildGuard: mirror keys are missing")) << m_log.snapshot().toStdString();
 }
 

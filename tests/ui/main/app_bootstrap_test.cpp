@@ -48,10 +48,11 @@ protected:
         ASSERT_NE(m_view->rootObject(), nullptr);
     }
 
-    QString productName() const
+    // The home screen's status line, which the root view shows first.
+    QString statusLine() const
     {
-        const auto *text = m_view->rootObject()->findChild<QQuickItem *>(QStringLiteral("productName"));
-        return text ? text->property("text").toString() : QStringLiteral("<no product name>");
+        const auto *text = m_view->rootObject()->findChild<QQuickItem *>(QStringLiteral("statusText"));
+        return text ? text->property("text").toString() : QStringLiteral("<no status line>");
     }
 
     QTemporaryDir m_dataHome;
@@ -89,15 +90,16 @@ TEST_F(AppBootstrapTest, LanguageSwitchRefillsTheTexts)
     storePreference(LocaleNotifier::preferenceKey, QStringLiteral("en"));
     start();
     test::flushMicrotasks();
-    ASSERT_EQ(productName(), QStringLiteral("MARVU"));
+    ASSERT_EQ(statusLine(), QStringLiteral("You are not connected"));
 
     const struct {
         const char *language;
         const char *title;
-    } rows[] = {{"zh", "KestavonVPN"}, {"en", "MARVU"}};
+        const char *status;
+    } rows[] = {{"zh", "KestavonVPN", "未连接"}, {"en", "MARVU", "You are not connected"}};
     for (const auto &row : rows) {
         RootScope::current().notifier(localeProvider).setLocale(QString::fromLatin1(row.language));
-        EXPECT_EQ(productName(), QString::fromLatin1(row.title)) << row.language;
+        EXPECT_EQ(statusLine(), QString::fromUtf8(row.status)) << row.language;
         EXPECT_EQ(m_view->title(), QString::fromLatin1(row.title)) << row.language;
     }
 }
