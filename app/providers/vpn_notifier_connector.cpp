@@ -1,8 +1,13 @@
 #include "providers/vpn_notifier_connector.h"
 
-#include "providers/vpn_notifier.h"
+#include "providers/vpn_provider.h"
 
 namespace marvu {
+
+std::shared_ptr<VpnConnector> VpnNotifierConnector::of(ProviderContainer &container)
+{
+    return std::make_shared<VpnNotifierConnector>(container.notifier(vpnProvider));
+}
 
 VpnStatus VpnNotifierConnector::status() const
 {
