@@ -106,8 +106,8 @@ QCoro::Task<AppUpdateManifest> AppUpdateService::checkOnLaunch()
 {
     const std::shared_ptr<AppUpdateService> self = shared_from_this();
     try {
-        const HttpResponse response = co_await m_environment.auth->authenticatedGet(
-            QStringLiteral("/app-version/manifest?") + manifestQuery());
+        const QString path = QStringLiteral("/app-version/manifest?") + manifestQuery();
+        const HttpResponse response = co_await m_environment.auth->authenticatedGet(path);
         if (response.status == 200)
             co_return manifestOf(response.body);
         if (response.status == 426)
@@ -164,7 +164,8 @@ QCoro::Task<void> AppUpdateService::reportPendingHealthPing()
         body["expectedSha256"] = jsonString(*sha);
     body["outcome"] = jsonString(outcome);
     try {
-        co_await m_environment.auth->authenticatedPost(QStringLiteral("/app-version/health-ping"), std::move(body));
+        const QString path = QStringLiteral("/app-version/health-ping");
+        co_await m_environment.auth->authenticatedPost(path, std::move(body));
     } catch (const std::exception &error) {
         debugLine(QStringLiteral("[AppUpdateService] health-ping failed: ") + QString::fromUtf8(error.what()));
     }
@@ -248,14 +249,17 @@ QCoro::Task<void> AppUpdateService::downloadFromMirror(QString mirror, QString f
     if (sizeBytes && existing >= *sizeBytes)
         co_return;  // a whole package left by an earlier attempt; the digest decides
     const std::shared_ptr<AppUpdateService> self = shared_from_this();
-    co_await m_downloads->download(QUrl(mirror), file, existing, cancellation,
-                                   [existing, onProgress](qint64 received, std::optional<qint64> total) {
-                                       if (!onProgress || !total || *total <= 0)
-                                           return;
-                                       const qint64 done = received + existing;
-                                       const qint64 whole = *total + existing;
-                                       onProgress(double(done) / double(whole), done, whole);
-                                   });
+    // Named: GCC 12 destroys temporaries inside a co_await operand twice.
+    const PackageDownloadClient::ProgressCallback progress = [existing, onProgress](qint64 received,
+                                                                                    std::optional<qint64> total) {
+        if (!onProgress || !total || *total <= 0)
+            return;
+        const qint64 done = received + existing;
+        const qint64 whole = *total + existing;
+        onProgress(double(done) / double(whole), done, whole);
+    };
+    const QUrl url(mirror);
+    co_await m_downloads->download(url, file, existing, cancellation, progress);
 }
 
 void AppUpdateService::markExpectedVersion(const AppUpdateManifest &manifest)

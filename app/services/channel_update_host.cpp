@@ -18,12 +18,14 @@ QCoro::Task<void> ChannelUpdateHost::addUpdateBypassRoutes(QStringList mirrors)
         urls.emplace_back(mirror);
     ChannelMap arguments;
     arguments.insert(QStringLiteral("mirrors"), std::move(urls));
-    co_await call(QStringLiteral("addUpdateBypassRoutes"), std::move(arguments));
+    const QString method = QStringLiteral("addUpdateBypassRoutes");
+    co_await call(method, std::move(arguments));
 }
 
 QCoro::Task<void> ChannelUpdateHost::removeUpdateBypassRoutes()
 {
-    co_await call(QStringLiteral("removeUpdateBypassRoutes"), {});
+    const QString method = QStringLiteral("removeUpdateBypassRoutes");
+    co_await call(method, ChannelValue());
 }
 
 QCoro::Task<void> ChannelUpdateHost::launchUpdater(QString zipPath, QString expectedSha256)
@@ -31,7 +33,8 @@ QCoro::Task<void> ChannelUpdateHost::launchUpdater(QString zipPath, QString expe
     ChannelMap arguments;
     arguments.insert(QStringLiteral("zipPath"), zipPath);
     arguments.insert(QStringLiteral("expectedSha256"), expectedSha256);
-    co_await call(QStringLiteral("launchUpdater"), std::move(arguments));
+    const QString method = QStringLiteral("launchUpdater");
+    co_await call(method, std::move(arguments));
 }
 
 QCoro::Task<void> ChannelUpdateHost::call(QString method, ChannelValue arguments)

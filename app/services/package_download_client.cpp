@@ -21,10 +21,17 @@ QString describe(const QUrl &url)
            url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString();
 }
 
-bool isCompressed(const QNetworkReply &reply)
+// The answer's length as its header gives it; none without one or for a compressed answer. Qt's own
+// total is no guide: it reports the bytes received as the total once an answer without one ends.
+std::optional<qint64> answerLength(const QNetworkReply &reply)
 {
     const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    return !encoding.isEmpty() && encoding != "identity";
+    if (!encoding.isEmpty() && encoding != "identity")
+        return std::nullopt;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || length.toLongLong() <= 0)
+        return std::nullopt;
+    return length.toLongLong();
 }
 
 }  // namespace
@@ -109,9 +116,9 @@ QCoro::Task<int> PackageDownloadClient::download(QUrl url, QString file, qint64 
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &attempt, drain);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &attempt, [&](qint64 received, qint64 total) {
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &attempt, [&](qint64 received, qint64) {
         if (onProgress && output)
-            onProgress(received, total > 0 && !isCompressed(*reply) ? std::optional<qint64>(total) : std::nullopt);
+            onProgress(received, answerLength(*reply));
     });
 
     co_await ReplyFinished(reply.get());

@@ -197,11 +197,12 @@ QCoro::Task<void> UpdateDialog::runDirect()
     const std::shared_ptr<AppUpdateService> updates = container().read(appUpdateServiceProvider);
     QString package;
     try {
-        package = co_await updates->downloadAndVerify(
-            m_manifest, m_cancelToken, [self](double fraction, qint64 received, qint64 total) {
-                if (self)
-                    self->onProgress(fraction, received, total);
-            });
+        // Named: GCC 12 destroys temporaries inside a co_await operand twice.
+        const AppUpdateService::ProgressCallback progress = [self](double fraction, qint64 received, qint64 total) {
+            if (self)
+                self->onProgress(fraction, received, total);
+        };
+        package = co_await updates->downloadAndVerify(m_manifest, m_cancelToken, progress);
     } catch (const UpdateMirrorsExhaustedException &) {
         if (self && !self->m_closed)
             self->fail(self->text("updateAllMirrorsFailed"));
@@ -233,7 +234,8 @@ QCoro::Task<void> UpdateDialog::runDirect()
     m_stage = Stage::installing;
     emit changed();
     try {
-        co_await updates->host().launchUpdater(package, m_manifest.sha256.value_or(QString()));
+        const QString expectedSha256 = m_manifest.sha256.value_or(QString());
+        co_await updates->host().launchUpdater(package, expectedSha256);
     } catch (const std::exception &error) {
         if (self && !self->m_closed)
             self->fail(QString::fromUtf8(error.what()));

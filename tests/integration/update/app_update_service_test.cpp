@@ -353,7 +353,7 @@ TEST_F(AppUpdateServiceTest, ProgressCountsEarlierBytesAndNeedsAKnownUncompresse
     writeLeftover(bytes.left(existing));
     runTask(m_service->downloadAndVerify(offer(bytes, {mirrorUrl(m_originA, "/ranged.zip")}), std::make_shared<HttpCancellation>(), record));
     ASSERT_FALSE(events.isEmpty());
-    EXPECT_GT(events.first().received, existing);
+    EXPECT_GE(events.first().received, existing);
     for (const Event &event : events) {
         EXPECT_EQ(event.total, bytes.size());
         EXPECT_DOUBLE_EQ(event.fraction, double(event.received) / double(bytes.size()));
