@@ -23,7 +23,7 @@ SheetPage {
 
     UpdateDialog {
         model: downloading.model
-        width: 420
+        width: 432
         x: 24
         y: 60
         anchors.centerIn: undefined
@@ -33,9 +33,9 @@ SheetPage {
 
     UpdateDialog {
         model: failed.model
-        width: 420
-        x: parent ? parent.width - width - 24 : 480
-        y: 60
+        width: 432
+        x: 24
+        y: 430
         anchors.centerIn: undefined
         modal: false
         Component.onCompleted: open()
