@@ -5,6 +5,7 @@
 #include "l10n/texts/home_texts.h"
 #include "l10n/texts/support_texts.h"
 #include "l10n/texts/membership_texts.h"
+#include "l10n/texts/update_texts.h"
 
 #include <array>
 
@@ -18,6 +19,7 @@ std::span<const TextSection> allTextSections()
         supportTexts(),
         membershipTexts(),
         homeTexts(),
+        updateTexts(),
     };
     return sections;
 }

@@ -2,11 +2,12 @@
 
 namespace marvu {
 
-void HttpCancellation::cancel()
+void HttpCancellation::cancel(const QString &reason)
 {
     if (m_cancelled)
         return;
     m_cancelled = true;
+    m_reason = reason;
     emit cancelled();
 }
 

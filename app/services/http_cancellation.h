@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace marvu {
 
@@ -10,14 +11,17 @@ namespace marvu {
 class HttpCancellation final : public QObject {
     Q_OBJECT
 public:
-    void cancel();
+    // The first reason given stays; later calls do nothing.
+    void cancel(const QString &reason = {});
     bool isCancelled() const { return m_cancelled; }
+    const QString &reason() const { return m_reason; }
 
 signals:
     void cancelled();
 
 private:
     bool m_cancelled = false;
+    QString m_reason;
 };
 
 }  // namespace marvu

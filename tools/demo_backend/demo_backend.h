@@ -6,6 +6,7 @@
 #include "tools/demo_backend/demo_order.h"
 #include "tools/demo_backend/demo_session.h"
 #include "tools/demo_backend/demo_support_desk.h"
+#include "tools/demo_backend/demo_update_offer.h"
 #include "utils/json.h"
 
 #include <QHash>
@@ -39,6 +40,9 @@ public:
     // The trusted keys the client needs to accept the mirror list: "p1=<base64 SubjectPublicKeyInfo>".
     QString trustedKeys() const;
     const QList<DemoAccount> &accounts() const { return m_accounts; }
+    // Offers version 9, packed from the install folder, until the signed-in account reports its update
+    // (demo_updates.cpp). Throws std::runtime_error when the folder lacks what the installer needs.
+    void offerUpdate(DemoUpdateOffer::Kind kind, const QString &installFolder);
 
 signals:
     // One line per answered request: method, path and status.
@@ -81,6 +85,14 @@ private:
     Reply payOrder(const QString &orderId);
     QString payLink(const QString &orderId) const;
 
+    // Updates (demo_updates.cpp): the offer, signed in and anonymous, the outcome report, the package.
+    void installUpdateRoutes();
+    Json updateManifestJson(const Request &request) const;
+    Reply updateManifest(const Request &request);
+    Reply anonymousUpdateManifest(const Request &request);
+    Reply healthPing(const Request &request);
+    Reply updatePackage(const Request &request);
+
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
     std::optional<DemoSession> authorize(const Request &request, Reply &refusal) const;
@@ -99,6 +111,7 @@ private:
     QList<DemoAccount> m_accounts;
     QHash<QString, DemoSession> m_sessions;  // by session id
     QHash<QString, DemoOrder> m_orders;  // by order id
+    DemoUpdateOffer m_update;
     quint64 m_nextId = 1;
 };
 

@@ -23,8 +23,18 @@ int main(int argc, char *argv[])
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption updateOfferOption(
+        QStringLiteral("update-offer"),
+        QStringLiteral("Offer version 9: none, optional or force (default: MARVU_DEMO_UPDATE_OFFER, else none)."),
+        QStringLiteral("kind"), qEnvironmentVariable("MARVU_DEMO_UPDATE_OFFER"));
+    const QCommandLineOption updateFromOption(
+        QStringLiteral("update-from"),
+        QStringLiteral("Install folder packed as the offered package (default: MARVU_DEMO_UPDATE_FROM)."),
+        QStringLiteral("folder"), qEnvironmentVariable("MARVU_DEMO_UPDATE_FROM"));
     parser.addOption(hostOption);
     parser.addOption(portOption);
+    parser.addOption(updateOfferOption);
+    parser.addOption(updateFromOption);
     parser.process(application);
 
     bool portValid = false;
@@ -37,6 +47,8 @@ int main(int argc, char *argv[])
     marvu::demo::DemoBackend backend;
     try {
         backend.listen(QHostAddress(parser.value(hostOption)), quint16(port));
+        backend.offerUpdate(marvu::demo::demoUpdateOfferKind(parser.value(updateOfferOption)),
+                            parser.value(updateFromOption));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "demo backend: %s\n", error.what());
         return 1;

@@ -1,7 +1,9 @@
 #include "gallery_scope.h"
+#include "gallery_update_dialog.h"
 
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
+#include "providers/app_update_providers.h"
 #include "providers/auth_provider.h"
 #include "providers/payment_providers.h"
 #include "providers/preferences_store_provider.h"
@@ -68,6 +70,7 @@ std::vector<ProviderOverride> galleryOverrides()
     overrides.push_back(preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()));
     overrides.push_back(systemLanguageProvider.overrideWithValue(QStringLiteral("en")));
     overrides.push_back(authProvider.overrideWith([] { return std::make_unique<GalleryAuthNotifier>(); }));
+    overrides.push_back(appUpdateServiceProvider.overrideWithValue(galleryUpdateService()));
     overrides.push_back(plansProvider.overrideWith([](Ref) -> QCoro::Task<QList<Plan>> {
         co_return QList<Plan>{
             plan("vip_30", "vip", 30, 2500, 3000, "VIP 月卡", "VIP Monthly", 1, 1),

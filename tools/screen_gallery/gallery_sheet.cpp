@@ -34,6 +34,8 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("update_dialog_offers", "UpdateDialogOffersSheet.qml"),
+        sheet("update_dialog_run", "UpdateDialogRunSheet.qml"),
     };
 }
 

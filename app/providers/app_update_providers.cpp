@@ -1,0 +1,25 @@
+#include "providers/app_update_providers.h"
+
+#include "providers/auth_service_provider.h"
+#include "providers/http_client_factory_provider.h"
+#include "providers/preferences_store_provider.h"
+#include "providers/update_host_provider.h"
+#include "services/app_update_service.h"
+#include "views/desktop_url_launcher.h"
+
+namespace marvu {
+
+const Provider<std::shared_ptr<AppUpdateService>> appUpdateServiceProvider([](Ref ref) {
+    AppUpdateService::Environment environment;
+    environment.auth = ref.read(authServiceProvider);
+    environment.makePlainClient = ref.read(httpClientFactoryProvider);
+    environment.preferences = [store = ref.read(preferencesStoreProvider)] { return store; };
+    environment.host = ref.read(updateHostProvider);
+    environment.urlLauncher = std::make_shared<DesktopUrlLauncher>();
+    environment.packageFolder = AppUpdateService::Environment::standardPackageFolder();
+    return std::make_shared<AppUpdateService>(std::move(environment));
+});
+
+const NotifierProvider<AppUpdateManifestNotifier> appUpdateManifestProvider;
+
+}  // namespace marvu
