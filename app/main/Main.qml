@@ -53,4 +53,8 @@ Rectangle {
     SnackbarView {
         host: AppHosts.snackbar
     }
+
+    ShareFileDialog {
+        sheet: AppHosts.shareSheet
+    }
 }
