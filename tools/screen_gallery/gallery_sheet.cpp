@@ -34,6 +34,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("redeem_screen", "RedeemSheet.qml"),
+        sheet("redeem_screen_short", "RedeemShortSheet.qml"),
+        sheet("referral_blocked_notice", "ReferralBlockedNoticeSheet.qml"),
+        sheet("credit_history_screen", "CreditHistorySheet.qml"),
+        sheet("referral_screen", "ReferralSheet.qml"),
+        sheet("share_qr_sheet", "ShareQrSheetSheet.qml"),
+        sheet("reward_rules_screen", "RewardRulesSheet.qml"),
     };
 }
 
