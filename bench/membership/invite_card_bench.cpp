@@ -40,7 +40,7 @@ void shareToPng(benchmark::State &state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(R"(
+    component.setData(R"qml(
         import QtQuick
         import Marvu
         ReferralQrCard {
@@ -49,7 +49,7 @@ void shareToPng(benchmark::State &state)
             title: "Download MARVU"
             caption: "Sign up with invite code K7M2QX for extra VIP"
             warning: "Scan in your browser (WeChat may block it)"
-        })", QUrl(QStringLiteral("qrc:/invite_card_bench.qml")));
+        })qml", QUrl(QStringLiteral("qrc:/invite_card_bench.qml")));
     std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(component.create()));
     if (!card) {
         state.SkipWithError(component.errorString().toStdString().c_str());

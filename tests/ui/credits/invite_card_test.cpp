@@ -44,7 +44,7 @@ TEST(InviteCard, SharesA900PixelPngWhoseCodeReadsAsTheDownloadLink)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(R"(
+    component.setData(R"qml(
         import QtQuick
         import Marvu
         ReferralQrCard {
@@ -52,7 +52,7 @@ TEST(InviteCard, SharesA900PixelPngWhoseCodeReadsAsTheDownloadLink)
             title: "下载 KestavonVPN"
             caption: "注册填写邀请码 K7M2QX 额外领 VIP"
             warning: "建议在浏览器扫描（微信可能拦截）"
-        })", QUrl(QStringLiteral("qrc:/invite_card_test.qml")));
+        })qml", QUrl(QStringLiteral("qrc:/invite_card_test.qml")));
     std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(component.create()));
     ASSERT_TRUE(card) << component.errorString().toStdString();
     card->setProperty("qrData", link);
