@@ -6,6 +6,7 @@
 #include "l10n/texts/support_texts.h"
 #include "l10n/texts/membership_texts.h"
 #include "l10n/texts/update_texts.h"
+#include "l10n/texts/credits_texts.h"
 
 #include <array>
 
@@ -20,6 +21,7 @@ std::span<const TextSection> allTextSections()
         membershipTexts(),
         homeTexts(),
         updateTexts(),
+        creditsTexts(),
     };
     return sections;
 }

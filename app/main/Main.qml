@@ -43,4 +43,8 @@ Rectangle {
     SnackbarView {
         host: AppHosts.snackbar
     }
+
+    ShareFileDialog {
+        sheet: AppHosts.shareSheet
+    }
 }

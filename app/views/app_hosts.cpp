@@ -16,7 +16,8 @@ AppHosts *AppHosts::of(QQmlEngine *engine)
 ScreenContext AppHosts::contextOf(QQmlEngine *engine)
 {
     AppHosts *hosts = of(engine);
-    return {&RootScope::current(), hosts->navigator(), hosts->dialogs(), hosts->snackbar(), hosts->clipboard(), nullptr};
+    return {&RootScope::current(), hosts->navigator(), hosts->dialogs(), hosts->snackbar(), hosts->clipboard(),
+            hosts->shareSheet()};
 }
 
 }  // namespace marvu

@@ -2,6 +2,7 @@
 
 #include "views/qml_dialog_presenter.h"
 #include "views/qml_navigator.h"
+#include "views/qml_share_sheet.h"
 #include "views/qml_snackbar_host.h"
 #include "views/screen_context.h"
 #include "views/system_clipboard.h"
@@ -23,6 +24,7 @@ class AppHosts : public QObject {
     Q_PROPERTY(marvu::QmlNavigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(marvu::QmlDialogPresenter *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(marvu::QmlSnackbarHost *snackbar READ snackbar CONSTANT)
+    Q_PROPERTY(marvu::QmlShareSheet *shareSheet READ shareSheet CONSTANT)
 
 public:
     explicit AppHosts(QObject *parent = nullptr);
@@ -35,12 +37,14 @@ public:
     QmlDialogPresenter *dialogs() { return &m_dialogs; }
     QmlSnackbarHost *snackbar() { return &m_snackbar; }
     Clipboard *clipboard() { return &m_clipboard; }
+    QmlShareSheet *shareSheet() { return &m_shareSheet; }
 
 private:
     QmlNavigator m_navigator;
     QmlDialogPresenter m_dialogs;
     QmlSnackbarHost m_snackbar;
     SystemClipboard m_clipboard;
+    QmlShareSheet m_shareSheet;
 };
 
 }  // namespace marvu

@@ -1,6 +1,7 @@
 #include "views/qr_code.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -41,6 +42,24 @@ void QrCode::setQuietZone(int pixels)
     emit quietZoneChanged();
 }
 
+void QrCode::setLogoSource(const QString &source)
+{
+    if (source == m_logoSource)
+        return;
+    m_logoSource = source;
+    update();
+    emit logoChanged();
+}
+
+void QrCode::setLogoSize(int pixels)
+{
+    if (pixels == m_logoSize)
+        return;
+    m_logoSize = pixels;
+    update();
+    emit logoChanged();
+}
+
 void QrCode::encode()
 {
     m_matrix.reset();
@@ -56,6 +75,17 @@ void QrCode::paint(QPainter *painter)
     if (!m_matrix || edge <= 0)
         return;
     m_matrix->paintModules(*painter, edge, m_quietZone);
+    if (m_logoSource.isEmpty() || m_logoSize <= 0)
+        return;
+    QSvgRenderer logo(m_logoSource);
+    if (!logo.isValid())
+        return;
+    const qreal side = std::min<qreal>(m_logoSize, edge);
+    const QRectF area((edge - side) / 2, (edge - side) / 2, side, side);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    logo.render(painter, area);
+    painter->restore();
 }
 
 }  // namespace marvu

@@ -11,7 +11,9 @@ namespace marvu {
 
 // A QR code of `text`: black modules on white filling the item's square (its smaller side), with
 // a white quiet zone of `quietZone` pixels inside it, at `level`; the version follows the text.
-// Encoded again only when the text or level changes.
+// Encoded again only when the text or level changes. With `logoSource` (an SVG resource path such
+// as ":/assets/images/logo.svg") a logo of `logoSize` pixels covers the centre; use level H then, so
+// the covered modules are recovered.
 class QrCode : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +21,8 @@ class QrCode : public QQuickPaintedItem {
     Q_PROPERTY(Level level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(int quietZone READ quietZone WRITE setQuietZone NOTIFY quietZoneChanged)
     Q_PROPERTY(int version READ version NOTIFY textChanged)
+    Q_PROPERTY(QString logoSource READ logoSource WRITE setLogoSource NOTIFY logoChanged)
+    Q_PROPERTY(int logoSize READ logoSize WRITE setLogoSize NOTIFY logoChanged)
 
 public:
     enum Level { L, M, Q, H };
@@ -34,6 +38,10 @@ public:
     void setQuietZone(int pixels);
     // The symbol's version, 0 when there is none (empty text, or too long).
     int version() const { return m_matrix ? m_matrix->version() : 0; }
+    QString logoSource() const { return m_logoSource; }
+    void setLogoSource(const QString &source);
+    int logoSize() const { return m_logoSize; }
+    void setLogoSize(int pixels);
 
     void paint(QPainter *painter) override;
 
@@ -41,6 +49,7 @@ signals:
     void textChanged();
     void levelChanged();
     void quietZoneChanged();
+    void logoChanged();
 
 private:
     void encode();
@@ -49,6 +58,8 @@ private:
     Level m_level = L;
     int m_quietZone = 10;
     std::optional<QrMatrix> m_matrix;
+    QString m_logoSource;
+    int m_logoSize = 40;
 };
 
 }  // namespace marvu

@@ -17,6 +17,8 @@ class DialogPresenter;
 class Navigator;
 class ProviderContainer;
 class SnackbarHost;
+class Clipboard;
+class ShareSheet;
 
 // Base of the screens' view models. Made in QML, a view model starts once its properties are set,
 // with the engine's hosts and the root scope (AppHosts::contextOf); tests and C++ callers make it
@@ -51,6 +53,9 @@ protected:
     Navigator &navigator() const;
     DialogPresenter &dialogs() const;
     SnackbarHost &snackbar() const;
+    // The system's clipboard and share sheet; null where the window has none.
+    Clipboard *clipboard() const;
+    ShareSheet *shareSheet() const;
     AliveToken aliveToken() const { return m_alive.token(); }
     // A text of the active localization by key.
     QString text(const char *key) const;

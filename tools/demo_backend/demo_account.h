@@ -23,10 +23,11 @@ struct DemoAccount {
     IsoTime createdAt;
     QList<DemoDevice> devices;
     qint64 credits = 0;
+    bool referralBlocked = false;  // barred from invitations and redeeming credits
 };
 
 // The accounts a demo run starts with: one of each tier, one already at its device limit, one
-// blocked. Their names and passwords are printed at start.
+// blocked, one barred from the invitation programme. Their names and passwords are printed at start.
 QList<DemoAccount> sampleAccounts();
 
 }  // namespace marvu::demo

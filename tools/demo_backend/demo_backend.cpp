@@ -62,6 +62,7 @@ DemoBackend::DemoBackend(QObject *parent) : QObject(parent), m_accounts(sampleAc
     });
     installRoutes();
     seedPaymentHistory();
+    seedCreditHistory();
 }
 
 void DemoBackend::listen(const QHostAddress &address, quint16 port)
@@ -107,6 +108,7 @@ void DemoBackend::installRoutes()
     route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
     installPaymentRoutes();
     installUpdateRoutes();
+    installCreditRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
@@ -417,7 +419,7 @@ Json DemoBackend::userJson(const DemoAccount &account) const
     return Json{{"id", jsonString(account.id)},
                 {"username", jsonString(account.username)},
                 {"role", jsonString(account.role)},
-                {"referralCode", "DEMO23"},
+                {"referralCode", jsonString(referralCodeOf(account))},
                 {"credits", account.credits},
                 {"vipExpiresAt", account.vipExpiresAt ? jsonString(account.vipExpiresAt->toIsoString()) : Json(nullptr)},
                 {"createdAt", jsonString(account.createdAt.toIsoString())},
@@ -427,7 +429,7 @@ Json DemoBackend::userJson(const DemoAccount &account) const
                 {"unreadNotifications", 0},
                 {"unreadTicketReplies", 0},
                 {"degraded", false},
-                {"referralBlocked", false}};
+                {"referralBlocked", account.referralBlocked}};
 }
 
 Json DemoBackend::deviceJson(const DemoDevice &device, bool current) const

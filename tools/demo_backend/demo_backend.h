@@ -92,6 +92,19 @@ private:
     Reply anonymousUpdateManifest(const Request &request);
     Reply healthPing(const Request &request);
     Reply updatePackage(const Request &request);
+    // Credits and invitations (demo_credits.cpp): the history, packages and redemption, the
+    // figures, invites, settings and reward notifications.
+    void installCreditRoutes();
+    void seedCreditHistory();
+    void recordCredit(DemoAccount &account, qint64 amount, const char *reason, const IsoTime &at);
+    Reply creditHistory(const Request &request);
+    Reply creditPackages(const Request &request);
+    Reply redeemCredits(const Request &request);
+    Reply referralStats(const Request &request);
+    Reply referralHistory(const Request &request);
+    Reply referralConfig(const Request &request);
+    Reply referralNotifications(const Request &request);
+    static QString referralCodeOf(const DemoAccount &account);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
@@ -112,6 +125,8 @@ private:
     QHash<QString, DemoSession> m_sessions;  // by session id
     QHash<QString, DemoOrder> m_orders;  // by order id
     DemoUpdateOffer m_update;
+    QHash<QString, Json> m_creditHistory;  // by account id: transactions, newest first
+    QHash<QString, int> m_rewardNotifications;  // by account id: how many are still to hand out
     quint64 m_nextId = 1;
 };
 

@@ -262,7 +262,8 @@ DemoBackend::Reply DemoBackend::payOrder(const QString &orderId)
         order.vipExpiresAfter = later(from, days(order.durationDays + order.bonusDays));
         account->role = order.role;
         account->vipExpiresAt = order.vipExpiresAfter;
-        account->credits += order.rebateCredits;
+        if (order.rebateCredits > 0)
+            recordCredit(*account, order.rebateCredits, "purchase_rebate", now);
     }
     emit served(QStringLiteral("order %1 paid: %2 is %3 until %4")
                     .arg(order.id, account->username, account->role, order.vipExpiresAfter->toIsoString()));

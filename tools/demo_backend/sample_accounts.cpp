@@ -17,7 +17,11 @@ QList<DemoAccount> sampleAccounts()
     full.devices.append({"dev-full-old", "token-full-old", "Old laptop", "Windows 10 Home", "windows", 7,
                          IsoTime::utc(Clock::current().now() - days(2))});
     DemoAccount blocked{"u-blocked", "blocked", "blocked-pass", "free", std::nullopt, 1, true, 0, 10 * GiB, created, {}};
-    return {demo, vip, full, blocked};
+    demo.credits = 300;
+    DemoAccount barred{"u-barred", "barred", "barred-pass", "free", std::nullopt, 2, false, 0, 10 * GiB, created, {}};
+    barred.credits = 120;
+    barred.referralBlocked = true;
+    return {demo, vip, full, blocked, barred};
 }
 
 }  // namespace marvu::demo

@@ -5,6 +5,8 @@
 #include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
 #include "providers/auth_provider.h"
+#include "providers/credits_providers.h"
+#include "providers/referral_providers.h"
 #include "providers/payment_providers.h"
 #include "providers/preferences_store_provider.h"
 #include "utils/clock.h"
@@ -17,7 +19,7 @@ IsoTime daysFromNow(int days)
     return IsoTime::utc(Clock::current().now() + std::chrono::hours(24 * days));
 }
 
-// A signed-in VIP member with 23 days left; nothing is fetched.
+// A signed-in VIP member with 23 days left and 180 credits; nothing is fetched.
 class GalleryAuthNotifier final : public AuthNotifier {
 protected:
     AuthState build() override
@@ -27,6 +29,7 @@ protected:
         user.username = QStringLiteral("ann");
         user.role = QStringLiteral("vip");
         user.vipExpiresAt = daysFromNow(23);
+        user.credits = 180;
         return AuthState(AuthStatus::authenticated, user);
     }
 };
@@ -62,6 +65,48 @@ PaymentRecord record(const char *status, const char *plan, qint64 amount, int ag
     return value;
 }
 
+CreditTxn txn(qint64 amount, qint64 balance, const char *reason, int ageDays)
+{
+    CreditTxn value;
+    value.amount = amount;
+    value.balanceAfter = balance;
+    value.reason = QString::fromLatin1(reason);
+    value.createdAt = daysFromNow(-ageDays);
+    return value;
+}
+
+// Sample credit and invitation figures for the redeem, history, invitation and rules sheets.
+void addCreditOverrides(std::vector<ProviderOverride> &overrides)
+{
+    overrides.push_back(redemptionPackagesProvider.overrideWith([](Ref) -> QCoro::Task<QList<RedemptionPackage>> {
+        co_return QList<RedemptionPackage>{{QStringLiteral("vip_7d"), 7, 70},
+                                           {QStringLiteral("vip_30d"), 30, 240},
+                                           {QStringLiteral("vip_90d"), 90, 600}};
+    }));
+    overrides.push_back(creditHistoryProvider.overrideWith([](Ref) -> QCoro::Task<QList<CreditTxn>> {
+        co_return QList<CreditTxn>{txn(100, 180, "admin_adjustment", 2), txn(-70, 80, "redeem_vip", 9),
+                                   txn(25, 150, "purchase_rebate", 15), txn(20, 125, "referral_activated", 21),
+                                   txn(-20, 105, "referral_clawback", 30), txn(10, 125, "referral_connect", 33),
+                                   txn(0, 115, "fraud_reversal", 40)};
+    }));
+    overrides.push_back(referralStatsProvider.overrideWith([](Ref) -> QCoro::Task<ReferralStats> {
+        co_return ReferralStats{QStringLiteral("K7M2QX"), 6, 4, 2, 1, 30, 6, 20, true};
+    }));
+    overrides.push_back(referralHistoryProvider.overrideWith([](Ref) -> QCoro::Task<QList<ReferralEntry>> {
+        co_return QList<ReferralEntry>{{QStringLiteral("al***"), QStringLiteral("PENDING")},
+                                       {QStringLiteral("bo***"), QStringLiteral("CONNECTED")},
+                                       {QStringLiteral("ch***"), QStringLiteral("ACTIVATED")},
+                                       {QStringLiteral("da***"), QStringLiteral("PAID")},
+                                       {QStringLiteral("ev***"), QStringLiteral("REVIEW")}};
+    }));
+    overrides.push_back(referralPublicConfigProvider.overrideWith([](Ref) -> QCoro::Task<PublicReferralConfig> {
+        PublicReferralConfig config;
+        config.downloadPrimaryUrl = QStringLiteral("https://example.org/marvu/download");
+        config.downloadBackupUrl = QStringLiteral("https://mirror.example.org/marvu/download");
+        co_return config;
+    }));
+}
+
 }  // namespace
 
 std::vector<ProviderOverride> galleryOverrides()
@@ -90,6 +135,7 @@ std::vector<ProviderOverride> galleryOverrides()
             record("EXPIRED", "VIP 年卡", 19800, 60),
         };
     }));
+    addCreditOverrides(overrides);
     return overrides;
 }
 

@@ -36,6 +36,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
         sheet("update_dialog_offers", "UpdateDialogOffersSheet.qml"),
         sheet("update_dialog_run", "UpdateDialogRunSheet.qml"),
+        sheet("redeem_screen", "RedeemSheet.qml"),
+        sheet("redeem_screen_short", "RedeemShortSheet.qml"),
+        sheet("referral_blocked_notice", "ReferralBlockedNoticeSheet.qml"),
+        sheet("credit_history_screen", "CreditHistorySheet.qml"),
+        sheet("referral_screen", "ReferralSheet.qml"),
+        sheet("share_qr_sheet", "ShareQrSheetSheet.qml"),
+        sheet("reward_rules_screen", "RewardRulesSheet.qml"),
     };
 }
 

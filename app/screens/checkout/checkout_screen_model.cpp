@@ -2,6 +2,7 @@
 
 #include "l10n/date_format.h"
 #include "providers/auth_provider.h"
+#include "providers/credits_providers.h"
 #include "providers/payment_providers.h"
 #include "providers/server_list_reload_provider.h"
 #include "providers/timing_providers.h"
@@ -282,6 +283,8 @@ QCoro::Task<void> CheckoutScreenModel::onPaid()
     co_await showPaymentSuccessSheet(dialogs(), std::move(values));
     if (!alive)
         co_return;
+    // A purchase may have earned a rebate.
+    scope.invalidate(creditHistoryProvider);
     navigator().pop();
 }
 

@@ -1,0 +1,11 @@
+#include "providers/clipboard_provider.h"
+
+#include "views/system_clipboard.h"
+
+namespace marvu {
+
+const Provider<std::shared_ptr<Clipboard>> clipboardProvider([](Ref) -> std::shared_ptr<Clipboard> {
+    return std::make_shared<SystemClipboard>();
+});
+
+}  // namespace marvu

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// The credit transactions as received, each with its reason, date, amount and balance after it.
+Rectangle {
+    id: page
+
+    property alias viewModel: vm
+
+    color: AppThemeX.pageBackground
+
+    CreditHistoryScreenModel {
+        id: vm
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: L10n.texts.creditHistoryTitle
+            leading: MaterialIcon {
+                visible: page.StackView.index > 0
+                name: "arrow_back"
+                size: 24
+                color: AppThemeX.colors.onSurface
+
+                TapHandler {
+                    onTapped: AppHosts.navigator.pop()
+                }
+            }
+        }
+
+        CircularProgress {
+            Layout.alignment: Qt.AlignCenter
+            Layout.fillHeight: true
+            visible: vm.listState === "loading"
+        }
+
+        RefreshableList {
+            objectName: "historyList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: vm.listState !== "loading"
+            spacing: 0
+            model: vm.rows
+            onRefreshRequested: vm.refresh()
+
+            placeholder: Component {
+                Text {
+                    objectName: "historyPlaceholder"
+                    horizontalAlignment: Text.AlignHCenter
+                    text: vm.listState === "empty" ? L10n.texts.creditHistoryEmpty : "—"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: AppThemeX.colors.onSurfaceVariant
+                }
+            }
+
+            delegate: Item {
+                id: row
+
+                required property int index
+                required property var modelData
+
+                objectName: "historyRow"
+                width: ListView.view.width
+                implicitHeight: rowLayout.implicitHeight + 24
+
+                RowLayout {
+                    id: rowLayout
+
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 12
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.weight: Font.DemiBold
+                            color: AppThemeX.colors.onSurface
+                        }
+
+                        Text {
+                            text: row.modelData.date
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: AppThemeX.colors.onSurfaceVariant
+                        }
+                    }
+
+                    ColumnLayout {
+                        spacing: 2
+
+                        Text {
+                            Layout.alignment: Qt.AlignRight
+                            text: row.modelData.amount
+                            textFormat: Text.PlainText
+                            font.weight: Font.Bold
+                            color: row.modelData.positive ? AppThemeX.palette.success : AppThemeX.palette.danger
+                        }
+
+                        Text {
+                            Layout.alignment: Qt.AlignRight
+                            text: row.modelData.balance
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: AppThemeX.colors.onSurfaceVariant
+                        }
+                    }
+                }
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 1
+                    visible: row.index < vm.rows.length - 1
+                    color: AppThemeX.palette.divider
+                }
+            }
+        }
+    }
+}

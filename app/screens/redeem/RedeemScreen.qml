@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// Credits for VIP days: the balance, the packages with their savings and the redeem button.
+Rectangle {
+    id: page
+
+    property alias viewModel: vm
+
+    color: AppThemeX.pageBackground
+
+    RedeemScreenModel {
+        id: vm
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppBar {
+            Layout.fillWidth: true
+            title: L10n.texts.redeemTitle
+            leading: MaterialIcon {
+                visible: page.StackView.index > 0
+                name: "arrow_back"
+                size: 24
+                color: AppThemeX.colors.onSurface
+
+                TapHandler {
+                    onTapped: AppHosts.navigator.pop()
+                }
+            }
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: content.implicitHeight + 32
+            clip: true
+
+            ColumnLayout {
+                id: content
+
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 16
+
+                ReferralBlockedNotice {
+                    Layout.fillWidth: true
+                    visible: vm.blocked
+                    message: L10n.texts.redeemBlocked
+                    onAppealRequested: vm.appeal()
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 84
+                    radius: 16
+                    color: AppThemeX.colors.surface
+                    border.color: AppThemeX.palette.divider
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 12
+
+                        MaterialIcon {
+                            name: "star"
+                            size: 32
+                            color: AppThemeX.palette.vipColor
+                        }
+
+                        Text {
+                            objectName: "balance"
+                            text: vm.balance
+                            textFormat: Text.PlainText
+                            font.pixelSize: 32
+                            font.weight: Font.Bold
+                            color: AppThemeX.colors.onSurface
+                        }
+
+                        Text {
+                            Layout.fillWidth: true
+                            text: L10n.texts.creditsEarned
+                            textFormat: Text.PlainText
+                            color: AppThemeX.colors.onSurfaceVariant
+                        }
+                    }
+                }
+
+                CircularProgress {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: vm.packagesState === "loading"
+                }
+
+                Text {
+                    objectName: "packagesMessage"
+                    Layout.fillWidth: true
+                    visible: vm.packagesState === "error" || vm.packagesState === "empty"
+                    horizontalAlignment: Text.AlignHCenter
+                    text: vm.packagesState === "empty" ? L10n.texts.redeemNoPackages : "—"
+                    textFormat: Text.PlainText
+                    color: AppThemeX.colors.onSurfaceVariant
+                }
+
+                Repeater {
+                    model: vm.packages
+
+                    delegate: Rectangle {
+                        id: tile
+
+                        required property var modelData
+
+                        objectName: "packageTile"
+                        Layout.fillWidth: true
+                        implicitHeight: 72
+                        radius: 14
+                        opacity: modelData.affordable ? 1.0 : 0.5
+                        color: modelData.selected
+                               ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
+                               : AppThemeX.colors.surface
+                        border.width: modelData.selected ? 2 : 1
+                        border.color: modelData.selected ? AppThemeX.colors.primary : AppThemeX.palette.divider
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.days + ", " + modelData.price
+                        Accessible.checked: modelData.selected
+                        Accessible.onPressAction: vm.select(modelData.id)
+
+                        TapHandler {
+                            onTapped: vm.select(tile.modelData.id)
+                        }
+
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+
+                            MaterialIcon {
+                                name: tile.modelData.selected ? "radio_button_checked" : "radio_button_unchecked"
+                                color: tile.modelData.selected ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+
+                                Text {
+                                    text: tile.modelData.days
+                                    textFormat: Text.PlainText
+                                    font.weight: Font.Bold
+                                    color: AppThemeX.colors.onSurface
+                                }
+
+                                Text {
+                                    text: tile.modelData.price
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 13
+                                    color: AppThemeX.colors.onSurfaceVariant
+                                }
+                            }
+
+                            Chip {
+                                visible: tile.modelData.saving !== ""
+                                text: tile.modelData.saving
+                                textColor: AppThemeX.palette.success
+                            }
+                        }
+                    }
+                }
+
+                BrandGradientButton {
+                    objectName: "redeemButton"
+                    visible: vm.packagesState === "data"
+                    label: vm.buttonLabel
+                    enabled: vm.buttonEnabled || vm.busy
+                    loading: vm.busy
+                    onClicked: vm.redeem()
+                }
+
+                Button {
+                    objectName: "historyButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    flat: true
+                    text: L10n.texts.creditHistoryAction
+                    onClicked: vm.openHistory()
+                }
+            }
+        }
+    }
+}

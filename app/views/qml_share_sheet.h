@@ -1,0 +1,44 @@
+#pragma once
+
+#include "utils/completer.h"
+#include "views/share_sheet.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace marvu {
+
+// The share sheet of a Linux desktop: ShareFileDialog.qml asks where to save on `saveRequested` and
+// answers with `saveTo` (the file is copied there) or `cancel` (not an error).
+class QmlShareSheet : public QObject, public ShareSheet {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    ~QmlShareSheet() override;
+
+    QCoro::Task<void> shareFile(QString path, QString text) override;
+
+    Q_INVOKABLE void saveTo(const QUrl &target);
+    Q_INVOKABLE void cancel();
+
+    // Copies `source` over `target`, replacing an earlier file; throws ShareFailed.
+    static void copyFile(const QString &source, const QString &target);
+
+signals:
+    // `suggested`: the file's own name in the user's pictures folder.
+    void saveRequested(const QUrl &suggested);
+
+private:
+    struct Pending {
+        QString path;
+        Completer<void> done;
+    };
+    std::optional<Pending> m_pending;
+};
+
+}  // namespace marvu
