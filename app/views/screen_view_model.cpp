@@ -82,4 +82,12 @@ SnackbarHost &ScreenViewModel::snackbar() const
     return *m_context.value().snackbar;
 }
 
+Clipboard &ScreenViewModel::clipboard() const
+{
+    Clipboard *clipboard = m_context.value().clipboard;
+    if (!clipboard)
+        throw std::logic_error("the screen context has no clipboard");
+    return *clipboard;
+}
+
 }  // namespace marvu

@@ -13,6 +13,7 @@
 
 namespace marvu {
 
+class Clipboard;
 class DialogPresenter;
 class Navigator;
 class ProviderContainer;
@@ -51,6 +52,8 @@ protected:
     Navigator &navigator() const;
     DialogPresenter &dialogs() const;
     SnackbarHost &snackbar() const;
+    // Throws std::logic_error when the context has no clipboard.
+    Clipboard &clipboard() const;
     AliveToken aliveToken() const { return m_alive.token(); }
     // A text of the active localization by key.
     QString text(const char *key) const;
