@@ -34,6 +34,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("profile_screen", "ProfileScreenSheet.qml"),
+        sheet("profile_meters", "ProfileMetersSheet.qml"),
+        sheet("devices_screen", "DevicesScreenSheet.qml"),
+        sheet("device_dialogs", "DeviceDialogsSheet.qml"),
+        sheet("settings_screen", "SettingsScreenSheet.qml"),
+        sheet("about_screen", "AboutScreenSheet.qml"),
+        sheet("log_screen", "LogScreenSheet.qml"),
     };
 }
 
