@@ -7,6 +7,7 @@
 #include "l10n/texts/membership_texts.h"
 #include "l10n/texts/update_texts.h"
 #include "l10n/texts/credits_texts.h"
+#include "l10n/texts/account_texts.h"
 
 #include <array>
 
@@ -22,6 +23,7 @@ std::span<const TextSection> allTextSections()
         homeTexts(),
         updateTexts(),
         creditsTexts(),
+        accountTexts(),
     };
     return sections;
 }

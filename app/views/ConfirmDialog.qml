@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Marvu
 
@@ -12,6 +13,7 @@ Popup {
     property string confirmLabel
     property string cancelLabel
     property bool destructive: false
+    property bool filledConfirm: false
 
     signal finished(var result)
 
@@ -19,8 +21,10 @@ Popup {
         id: button
 
         property color labelColor: AppThemeX.colors.primary
+        property color fillColor: "transparent"
 
-        flat: true
+        flat: fillColor.a === 0
+        Material.background: fillColor
         contentItem: Text {
             text: button.text
             textFormat: Text.PlainText
@@ -80,8 +84,12 @@ Popup {
             }
 
             DialogButton {
+                objectName: "confirmButton"
+                readonly property color tint: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+
                 text: dialog.confirmLabel
-                labelColor: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                labelColor: dialog.filledConfirm ? "white" : tint
+                fillColor: dialog.filledConfirm ? tint : "transparent"
                 onClicked: dialog.finished(true)
             }
         }

@@ -11,6 +11,7 @@ QCoro::Task<bool> confirm(DialogPresenter &presenter, ConfirmRequest request)
     dialog.properties.insert(QStringLiteral("confirmLabel"), request.confirmLabel);
     dialog.properties.insert(QStringLiteral("cancelLabel"), request.cancelLabel);
     dialog.properties.insert(QStringLiteral("destructive"), request.destructive);
+    dialog.properties.insert(QStringLiteral("filledConfirm"), request.filledConfirm);
     const QVariant result = co_await presenter.present(std::move(dialog));
     co_return result.toBool();
 }

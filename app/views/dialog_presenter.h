@@ -29,6 +29,8 @@ struct ConfirmRequest {
     QString confirmLabel;
     QString cancelLabel;
     bool destructive = false;
+    // The confirm button as a filled one (in the danger colour when destructive).
+    bool filledConfirm = false;
 };
 
 // Asks a yes/no question with the shared ConfirmDialog; true only when the user confirms.

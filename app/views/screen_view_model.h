@@ -13,6 +13,7 @@
 
 namespace marvu {
 
+class Clipboard;
 class DialogPresenter;
 class Navigator;
 class ProviderContainer;

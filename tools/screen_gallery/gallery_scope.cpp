@@ -1,6 +1,8 @@
 #include "gallery_scope.h"
 #include "gallery_update_dialog.h"
 
+#include "gallery_account_samples.h"
+
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
@@ -136,6 +138,7 @@ std::vector<ProviderOverride> galleryOverrides()
         };
     }));
     addCreditOverrides(overrides);
+    addAccountSamples(overrides);
     return overrides;
 }
 

@@ -43,6 +43,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("referral_screen", "ReferralSheet.qml"),
         sheet("share_qr_sheet", "ShareQrSheetSheet.qml"),
         sheet("reward_rules_screen", "RewardRulesSheet.qml"),
+        sheet("profile_screen", "ProfileScreenSheet.qml"),
+        sheet("profile_meters", "ProfileMetersSheet.qml"),
+        sheet("devices_screen", "DevicesScreenSheet.qml"),
+        sheet("device_dialogs", "DeviceDialogsSheet.qml"),
+        sheet("settings_screen", "SettingsScreenSheet.qml"),
+        sheet("about_screen", "AboutScreenSheet.qml"),
+        sheet("log_screen", "LogScreenSheet.qml"),
     };
 }
 

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Marvu
+
+// Asks for a device's new name: `finished(text)` on Save, a dismissal on Cancel or an outside tap.
+// Enter does not save.
+Popup {
+    id: dialog
+
+    property string label
+
+    signal finished(var result)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 48 : 400)
+    modal: true
+    focus: true
+    padding: 24
+    onOpened: field.forceActiveFocus()
+
+    background: Rectangle {
+        radius: 16
+        color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            Layout.fillWidth: true
+            text: L10n.texts.devicesRenameTitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: AppThemeX.colors.onSurface
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            FilledTextField {
+                id: field
+
+                objectName: "renameField"
+                Layout.fillWidth: true
+                text: dialog.label
+                placeholderText: L10n.texts.devicesRenameHint
+                maximumLength: 50
+                Accessible.name: L10n.texts.devicesRenameTitle
+                Keys.onReturnPressed: event => event.accepted = true
+                Keys.onEnterPressed: event => event.accepted = true
+            }
+
+            Text {
+                objectName: "renameCounter"
+                Layout.alignment: Qt.AlignRight
+                text: field.length + "/" + field.maximumLength
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: AppThemeX.colors.onSurfaceVariant
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                objectName: "renameCancel"
+                flat: true
+                text: L10n.texts.devicesCancel
+                Material.foreground: AppThemeX.colors.onSurfaceVariant
+                onClicked: dialog.close()
+            }
+
+            Button {
+                objectName: "renameSave"
+                flat: true
+                text: L10n.texts.devicesSave
+                Material.foreground: AppThemeX.colors.primary
+                onClicked: dialog.finished(field.text.trim())
+            }
+        }
+    }
+}
