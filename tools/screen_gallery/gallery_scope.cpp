@@ -1,5 +1,6 @@
 #include "gallery_scope.h"
 
+#include "gallery_map_scope.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "providers/auth_provider.h"
@@ -87,6 +88,8 @@ std::vector<ProviderOverride> galleryOverrides()
             record("EXPIRED", "VIP 年卡", 19800, 60),
         };
     }));
+    for (ProviderOverride &mapOverride : galleryMapOverrides())
+        overrides.push_back(std::move(mapOverride));
     return overrides;
 }
 

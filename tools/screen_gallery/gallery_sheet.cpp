@@ -34,6 +34,8 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("world_map", "WorldMapSheet.qml"),
+        sheet("world_map_screen", "WorldMapScreenSheet.qml"),
     };
 }
 
