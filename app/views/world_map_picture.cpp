@@ -20,6 +20,7 @@ void WorldMapPicture::setSource(const QString &source)
     if (m_source == source)
         return;
     m_source = source;
+    m_world = m_source.isEmpty() ? QImage() : WorldMapPictures::wholeWorld(m_source);
     emit sourceChanged();
     viewMoved();
 }
@@ -103,7 +104,7 @@ void WorldMapPicture::paint(QPainter *painter)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF viewRect(QPointF(0, 0), size());
-    const QImage world = WorldMapPictures::wholeWorld(m_source);
+    const QImage &world = m_world;
     if (!world.isNull()) {
         // Only the visible part of the world, so a deep zoom does not scale the whole picture.
         const QRectF mapRect(0, 0, worldMapWidth, worldMapHeight);

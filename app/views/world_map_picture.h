@@ -53,6 +53,8 @@ private:
     void setSharp(bool sharp);
 
     QString m_source;
+    // Read on the GUI thread: paint() may run on the render thread.
+    QImage m_world;
     WorldMapView m_view;
     QTimer m_settle;
     QImage m_detail;  // the view as it was when it last settled

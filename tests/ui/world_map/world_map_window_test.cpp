@@ -62,6 +62,7 @@ protected:
         registerAppQmlTypes();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Server locked = mapNode("kr-1", "KR", "red", "VIP");
+        locked.locked = true;
         setList({mapNode("jp-1", "JP"), mapNode("cn-1", "CN", "yellow"), locked});
     }
 

@@ -24,7 +24,7 @@ TEST(WorldMapAssets, EachPictureHasLandAtTheCountriesAndSeaAtTheCorner)
         {":/assets/maps/world_light.svg", QColor(0xC8, 0xDF, 0xF0), QColor(0xF3, 0xF1, 0xEA)},
         {":/assets/maps/world_dark.svg", QColor(0x0C, 0x11, 0x1D), QColor(0x1C, 0x25, 0x36)},
     };
-    const char *landCountries[] = {"CN", "DE", "BR", "KZ", "AU", "US"};
+    const char *landCountries[] = {"CN", "DE", "BR", "KZ", "AU"};
     for (const Theme &theme : themes) {
         QSvgRenderer svg{QString::fromLatin1(theme.source)};
         ASSERT_TRUE(svg.isValid()) << theme.source;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace marvu;
@@ -125,6 +127,16 @@ QColor pixel(const QImage &image, QPointF at)
     return image.pixelColor(at.toPoint());
 }
 
+// Edges are antialiased, so a pixel near one may be a little off.
+testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
+{
+    const int tolerance = 8;
+    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << actual.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
 // Each dot look, painted at radius 10 in map units onto a grey page.
 TEST(WorldMapScene, PaintsEveryDotLook)
 {
@@ -148,10 +160,10 @@ TEST(WorldMapScene, PaintsEveryDotLook)
     painter.end();
 
     EXPECT_EQ(pixel(image, {50, 50}), palette.success);
-    EXPECT_EQ(pixel(image, {61, 50}), QColor(Qt::white)) << "the ring, light theme";
+    EXPECT_TRUE(closeTo(pixel(image, {61, 50}), QColor(Qt::white))) << "the ring, light theme";
     EXPECT_EQ(pixel(image, {65, 50}), page) << "no halo on a plain dot";
-    EXPECT_EQ(pixel(image, {150 + 15, 50}), QColor(0xFF, 0xB3, 0x00)) << "offline ring at r + 5";
-    EXPECT_EQ(pixel(image, {259, 41}), QColor(117, 117, 117)) << "lock badge: black at 54 % over white";
+    EXPECT_TRUE(closeTo(pixel(image, {150 + 15, 50}), QColor(0xFF, 0xB3, 0x00))) << "offline ring at r + 5";
+    EXPECT_TRUE(closeTo(pixel(image, {259, 41}), QColor(117, 117, 117))) << "lock badge: black at 54 % over white";
     EXPECT_NE(pixel(image, {50 + 14, 150}), page) << "selection halo to 1.5 r";
     EXPECT_EQ(pixel(image, {50 + 16, 150}), page);
     EXPECT_NE(pixel(image, {150 + 19, 150}), page) << "connection halo to 2 r at the pulse's peak";

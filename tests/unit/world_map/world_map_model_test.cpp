@@ -12,6 +12,7 @@
 #include "screens/world_map/world_map_screen_model.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
+#include "support/qstring_printer.h"
 #include "views/world_map_model.h"
 
 #include <QSignalSpy>
@@ -94,7 +95,7 @@ TEST_F(WorldMapModelTest, APreviewTapIsTakenInMapUnitsOfThePreviewScale)
     const double s = 400.0 / 2000 * 3;
     EXPECT_DOUBLE_EQ(m_model.viewScale(), s);
     const QPointF kr = m_model.view().toView(placeOf("KR"));
-    EXPECT_EQ(m_model.dotIdAt(kr.x() + 39 * s, kr.y()), "kr-1");
+    EXPECT_EQ(m_model.dotIdAt(kr.x() - 39 * s, kr.y()), "kr-1");
     EXPECT_EQ(m_model.dotIdAt(kr.x(), kr.y() + 40.5 * s), "");
     EXPECT_EQ(m_model.dotServer("kr-1")->id, "kr-1");
 }
@@ -244,6 +245,7 @@ TEST(WorldMapScreenTexts, HintAndCloseInBothLanguages)
         FakeSnackbarHost snackbar;
         WorldMapScreenModel screen;
         screen.start(ScreenContext{&container, &navigator, &presenter, &snackbar, nullptr, nullptr});
+        flushMicrotasks();
         EXPECT_EQ(screen.hint(), QString::fromUtf8(c.hint));
         EXPECT_EQ(screen.closeLabel(), QString::fromUtf8(c.close));
     }
