@@ -8,6 +8,7 @@
 #include "l10n/texts/update_texts.h"
 #include "l10n/texts/credits_texts.h"
 #include "l10n/texts/account_texts.h"
+#include "l10n/texts/world_map_texts.h"
 
 #include <array>
 
@@ -24,6 +25,7 @@ std::span<const TextSection> allTextSections()
         updateTexts(),
         creditsTexts(),
         accountTexts(),
+        worldMapTexts(),
     };
     return sections;
 }

@@ -3,6 +3,7 @@
 
 #include "gallery_account_samples.h"
 
+#include "gallery_map_scope.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
@@ -139,6 +140,8 @@ std::vector<ProviderOverride> galleryOverrides()
     }));
     addCreditOverrides(overrides);
     addAccountSamples(overrides);
+    for (ProviderOverride &mapOverride : galleryMapOverrides())
+        overrides.push_back(std::move(mapOverride));
     return overrides;
 }
 

@@ -50,6 +50,8 @@ std::vector<GallerySheet> gallerySheets()
         sheet("settings_screen", "SettingsScreenSheet.qml"),
         sheet("about_screen", "AboutScreenSheet.qml"),
         sheet("log_screen", "LogScreenSheet.qml"),
+        sheet("world_map", "WorldMapSheet.qml"),
+        sheet("world_map_screen", "WorldMapScreenSheet.qml"),
     };
 }
 

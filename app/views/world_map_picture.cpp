@@ -1,0 +1,125 @@
+#include "views/world_map_picture.h"
+
+#include "views/world_map_pictures.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSvgRenderer>
+
+namespace marvu {
+
+WorldMapPicture::WorldMapPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &WorldMapPicture::redrawSharp);
+}
+
+void WorldMapPicture::setSource(const QString &source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    m_world = m_source.isEmpty() ? QImage() : WorldMapPictures::wholeWorld(m_source);
+    emit sourceChanged();
+    viewMoved();
+}
+
+void WorldMapPicture::setViewScale(qreal scale)
+{
+    if (qFuzzyCompare(m_view.scale, scale))
+        return;
+    m_view.scale = scale;
+    emit viewChanged();
+    viewMoved();
+}
+
+void WorldMapPicture::setViewX(qreal x)
+{
+    if (qFuzzyCompare(m_view.offset.x() + 1, x + 1))
+        return;
+    m_view.offset.setX(x);
+    emit viewChanged();
+    viewMoved();
+}
+
+void WorldMapPicture::setViewY(qreal y)
+{
+    if (qFuzzyCompare(m_view.offset.y() + 1, y + 1))
+        return;
+    m_view.offset.setY(y);
+    emit viewChanged();
+    viewMoved();
+}
+
+void WorldMapPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        viewMoved();
+}
+
+void WorldMapPicture::viewMoved()
+{
+    setSharp(false);
+    m_settle.start();
+    update();
+}
+
+void WorldMapPicture::setSharp(bool sharp)
+{
+    if (m_sharp == sharp)
+        return;
+    m_sharp = sharp;
+    emit sharpChanged();
+}
+
+void WorldMapPicture::redrawSharp()
+{
+    const QSizeF size = this->size();
+    if (m_source.isEmpty() || size.isEmpty() || m_view.scale <= 0)
+        return;
+    QSvgRenderer *svg = WorldMapPictures::renderer(m_source);
+    if (!svg)
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    m_detail = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_detail.setDevicePixelRatio(ratio);
+    m_detail.fill(Qt::transparent);
+    QPainter painter(&m_detail);
+    painter.translate(m_view.offset);
+    painter.scale(m_view.scale, m_view.scale);
+    svg->render(&painter, QRectF(0, 0, worldMapWidth, worldMapHeight));
+    painter.end();
+    m_detailView = m_view;
+    m_detailSize = size;
+    m_detailSource = m_source;
+    setSharp(true);
+    update();
+}
+
+void WorldMapPicture::paint(QPainter *painter)
+{
+    if (m_source.isEmpty() || m_view.scale <= 0)
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF viewRect(QPointF(0, 0), size());
+    const QImage &world = m_world;
+    if (!world.isNull()) {
+        // Only the visible part of the world, so a deep zoom does not scale the whole picture.
+        const QRectF mapRect(0, 0, worldMapWidth, worldMapHeight);
+        const QRectF visibleMap = QRectF(m_view.toMap(viewRect.topLeft()), m_view.toMap(viewRect.bottomRight()))
+                                      .intersected(mapRect);
+        const double pixelsPerUnit = world.width() / worldMapWidth;
+        const QRectF sourceRect(visibleMap.topLeft() * pixelsPerUnit, visibleMap.size() * pixelsPerUnit);
+        painter->drawImage(QRectF(m_view.toView(visibleMap.topLeft()), m_view.toView(visibleMap.bottomRight())),
+                           world, sourceRect);
+    }
+    if (!m_detail.isNull() && m_detailSource == m_source) {
+        const QRectF detailMap(m_detailView.toMap(QPointF(0, 0)),
+                               m_detailView.toMap(QPointF(m_detailSize.width(), m_detailSize.height())));
+        painter->drawImage(QRectF(m_view.toView(detailMap.topLeft()), m_view.toView(detailMap.bottomRight())), m_detail);
+    }
+}
+
+}  // namespace marvu

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "views/world_map_geometry.h"
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace marvu {
+
+// The map picture under the dots, for a view given as scale and offset. Rasterising the SVG takes
+// far longer than a frame, so a moving view draws the cached pictures scaled (the whole world first,
+// so the view never shows a gap); once the view has rested for a moment it is redrawn sharp.
+class WorldMapPicture : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(qreal viewScale READ viewScale WRITE setViewScale NOTIFY viewChanged)
+    Q_PROPERTY(qreal viewX READ viewX WRITE setViewX NOTIFY viewChanged)
+    Q_PROPERTY(qreal viewY READ viewY WRITE setViewY NOTIFY viewChanged)
+    Q_PROPERTY(bool sharp READ sharp NOTIFY sharpChanged)
+
+public:
+    static constexpr int settleMs = 150;
+
+    explicit WorldMapPicture(QQuickItem *parent = nullptr);
+
+    QString source() const { return m_source; }
+    void setSource(const QString &source);
+    qreal viewScale() const { return m_view.scale; }
+    void setViewScale(qreal scale);
+    qreal viewX() const { return m_view.offset.x(); }
+    void setViewX(qreal x);
+    qreal viewY() const { return m_view.offset.y(); }
+    void setViewY(qreal y);
+    // The view on screen was drawn from the SVG itself, not from a scaled copy.
+    bool sharp() const { return m_sharp; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void sourceChanged();
+    void viewChanged();
+    void sharpChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void viewMoved();
+    void redrawSharp();
+    void setSharp(bool sharp);
+
+    QString m_source;
+    // Read on the GUI thread: paint() may run on the render thread.
+    QImage m_world;
+    WorldMapView m_view;
+    QTimer m_settle;
+    QImage m_detail;  // the view as it was when it last settled
+    WorldMapView m_detailView;
+    QSizeF m_detailSize;
+    QString m_detailSource;
+    bool m_sharp = false;
+};
+
+}  // namespace marvu

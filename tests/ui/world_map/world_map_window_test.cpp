@@ -1,0 +1,228 @@
+#include "fixtures/timing/fake_app_lifecycle.h"
+#include "fixtures/world_map/map_doubles.h"
+#include "l10n/locale_notifier.h"
+#include "main/app_root_view.h"
+#include "providers/auth_provider.h"
+#include "providers/server_list_providers.h"
+#include "providers/timing_providers.h"
+#include "providers/vpn_provider.h"
+#include "screens/screen_routes.h"
+#include "state/root_scope.h"
+#include "theme/app_palette.h"
+#include "views/app_hosts.h"
+#include "views/world_map_geometry.h"
+#include "views/world_map_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+using namespace marvu;
+using namespace marvu::fake;
+
+namespace {
+
+bool eventually(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+// Colours read back from the window may differ by rounding in the GL path.
+testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
+{
+    const bool close = std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
+                       std::abs(actual.blue() - expected.blue()) <= 2;
+    if (close)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << actual.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
+QPointF placeOf(const char *code)
+{
+    return projectToMap(*latLngForCountry(QString::fromLatin1(code)));
+}
+
+// The real map QML in a shown window over the doubles of what it watches.
+class WorldMapWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<ProviderOverride> overrides = mapOverrides(m_dialogs);
+        overrides.push_back(appLifecycleProvider.overrideWithValue(std::shared_ptr<AppLifecycle>(m_lifecycle)));
+        overrides.push_back(systemLanguageProvider.overrideWithValue(QStringLiteral("en")));
+        m_root = std::make_unique<RootScope>(std::move(overrides));
+        registerAppQmlTypes();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        Server locked = mapNode("kr-1", "KR", "red", "VIP");
+        locked.locked = true;
+        setList({mapNode("jp-1", "JP"), mapNode("cn-1", "CN", "yellow"), locked});
+    }
+
+    void TearDown() override
+    {
+        delete m_scene;
+        m_scene = nullptr;
+    }
+
+    void show(const QByteArray &qml, QSize size)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/world_map_window_test.qml")));
+        m_scene = qobject_cast<QQuickItem *>(component.create());
+        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
+        m_window.setColor(Qt::magenta);
+        m_window.resize(size);
+        m_scene->setParentItem(m_window.contentItem());
+        m_scene->setSize(size);
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void showScreen()
+    {
+        auth().setState(signedIn(false, QStringLiteral("JP")));
+        show(R"(
+            import QtQuick
+            import Marvu
+            Item {
+                property alias stack: stack
+                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: Item {} }
+            })",
+             QSize(800, 600));
+        AppHosts::of(&m_engine)->navigator()->push(worldMapScreenRoute());
+        ASSERT_TRUE(eventually([&] { return depth() == 2 && find("worldMap") && model()->viewScale() > 0.6 * 1.5; }));
+        QTest::qWait(400);  // past the page's entrance
+    }
+
+    SettableAuthNotifier &auth() { return static_cast<SettableAuthNotifier &>(container().notifier(authProvider)); }
+    RecordingVpnNotifier &vpn() { return static_cast<RecordingVpnNotifier &>(container().notifier(vpnProvider)); }
+    ProviderContainer &container() { return m_root->container(); }
+    void setList(ServerList servers)
+    {
+        static_cast<SettableServerList &>(container().notifier(serverListProvider))
+            .setState(AsyncValue<ServerList>::data(std::move(servers)));
+    }
+
+    int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
+    QQuickItem *find(const char *name) const { return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name)); }
+    WorldMapModel *model() const { return find("worldMap")->property("model").value<WorldMapModel *>(); }
+    // Where a country's dot is in the window.
+    QPoint dotInWindow(const char *code) const
+    {
+        QQuickItem *map = find("worldMap");
+        return map->mapToScene(model()->view().toView(placeOf(code))).toPoint();
+    }
+
+    void wheel(QPoint at, int angle)
+    {
+        QWheelEvent event(at, m_window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&m_window, &event);
+    }
+
+    std::shared_ptr<RecordingNodeDialogs> m_dialogs = std::make_shared<RecordingNodeDialogs>();
+    std::shared_ptr<FakeAppLifecycle> m_lifecycle = std::make_shared<FakeAppLifecycle>();
+    std::unique_ptr<RootScope> m_root;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    QQuickItem *m_scene = nullptr;
+};
+
+TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
+{
+    showScreen();
+    const QPoint start = dotInWindow("JP");
+    const double viewXBefore = model()->viewX();
+    QTest::mousePress(&m_window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&m_window, start - QPoint(step * 12, step * 4), 10);
+    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, start - QPoint(120, 40), 10);
+    QTest::qWait(100);
+
+    EXPECT_TRUE(vpn().calls.isEmpty());
+    EXPECT_EQ(depth(), 2);
+    EXPECT_NE(model()->viewX(), viewXBefore) << "the drag panned the map";
+}
+
+TEST_F(WorldMapWindow, AClickOnADotConnectsAndClosesThePage)
+{
+    showScreen();
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("JP") + QPoint(3, -2));
+    ASSERT_TRUE(eventually([&] { return depth() == 1; }));
+    EXPECT_EQ(vpn().calls, QStringList({"connect jp-1"}));
+}
+
+TEST_F(WorldMapWindow, ALockedDotOpensItsDialogAndThePageStays)
+{
+    showScreen();
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("KR"));
+    QTest::qWait(100);
+    EXPECT_EQ(m_dialogs->shown, QStringList({"locked kr-1"}));
+    EXPECT_EQ(depth(), 2);
+    EXPECT_TRUE(vpn().calls.isEmpty());
+}
+
+TEST_F(WorldMapWindow, WheelZoomStaysWithinTheLimitsLeavingNoGapAndSettlesSharp)
+{
+    showScreen();
+    const QSizeF size(800, 600);
+    auto expectCovers = [&](const char *what) {
+        WorldMapModel *map = model();
+        EXPECT_LE(map->viewX(), 0) << what;
+        EXPECT_LE(map->viewY(), 0) << what;
+        EXPECT_GE(map->viewX() + 2000 * map->viewScale(), size.width() - 1e-6) << what;
+        EXPECT_GE(map->viewY() + 1000 * map->viewScale(), size.height() - 1e-6) << what;
+    };
+    for (int i = 0; i < 20; ++i)
+        wheel(QPoint(790, 590), -240);
+    EXPECT_DOUBLE_EQ(model()->viewScale(), minimumMapScale(size));
+    expectCovers("zoomed out at the corner");
+    for (int i = 0; i < 40; ++i)
+        wheel(QPoint(5, 5), 240);
+    EXPECT_DOUBLE_EQ(model()->viewScale(), worldMapMaximumScale);
+    expectCovers("zoomed in at the other corner");
+
+    QQuickItem *picture = find("worldMapPicture");
+    ASSERT_TRUE(eventually([&] { return picture->property("sharp").toBool(); }));
+    const QImage frame = m_window.grabWindow();
+    EXPECT_NE(frame.pixelColor(frame.width() - 2, frame.height() - 2), QColor(Qt::magenta));
+}
+
+TEST_F(WorldMapWindow, ThePreviewDrawsTheDotsWhereTheyAreProjectedAndTakesTaps)
+{
+    auth().setState(signedIn(false, QStringLiteral("JP")));
+    show(R"(
+        import QtQuick
+        import Marvu
+        Item {
+            WorldMap { objectName: "worldMap"; anchors.fill: parent }
+        })",
+         QSize(400, 240));
+    ASSERT_TRUE(eventually([&] { return find("worldMapPicture")->property("sharp").toBool(); }));
+    const double s = 400.0 / 2000 * 3;
+    EXPECT_DOUBLE_EQ(model()->viewScale(), s);
+    const QImage frame = m_window.grabWindow();
+    const AppPalette palette = AppPalette::light();
+    EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("CN")), palette.warning));
+    EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("KR")), palette.danger));
+    const QPointF badge = model()->view().toView(placeOf("KR") + QPointF(0.9 * 12, -0.9 * 12));
+    EXPECT_TRUE(closeTo(frame.pixelColor(badge.toPoint()), QColor(117, 117, 117))) << "the lock badge";
+    // The pin sits on Japan, above its dot.
+    EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("JP")), QColor(0x4F, 0xC3, 0xF7)));
+    EXPECT_TRUE(closeTo(frame.pixelColor(QPoint(200, 120)), QColor(0x4F, 0xC3, 0xF7))) << "the card is centred on the pin";
+
+    QSignalSpy taps(find("worldMap"), SIGNAL(dotTapped(QString)));
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("CN") + QPoint(int(20 * s), 0));
+    ASSERT_TRUE(eventually([&] { return taps.count() == 1; }));
+    EXPECT_EQ(taps.first().first().toString(), "cn-1");
+}
+
+}  // namespace

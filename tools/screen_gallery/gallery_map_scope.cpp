@@ -1,0 +1,79 @@
+#include "gallery_map_scope.h"
+
+#include "fixtures/stores/in_memory_secure_store.h"
+#include "models/vpn_state.h"
+#include "providers/secure_store_provider.h"
+#include "providers/selected_server_notifier.h"
+#include "providers/server_list_notifier.h"
+#include "providers/server_list_providers.h"
+#include "providers/vpn_notifier.h"
+#include "providers/vpn_provider.h"
+#include "utils/spawn_detached.h"
+
+namespace marvu {
+namespace {
+
+Server node(const char *id, const char *code, const char *health = "green", const char *tier = "FREE")
+{
+    Server server;
+    server.id = QString::fromLatin1(id);
+    server.countryCode = QString::fromLatin1(code);
+    server.country = server.countryCode;
+    server.nameEn = server.id;
+    server.health = QString::fromLatin1(health);
+    server.tier = QString::fromLatin1(tier);
+    server.ip = QStringLiteral("127.0.0.1");
+    server.port = 443;
+    server.uuid = QStringLiteral("gallery");
+    return server;
+}
+
+ServerList galleryNodes()
+{
+    Server offline = node("hk-1", "HK");
+    offline.status = QStringLiteral("offline");
+    Server locked = node("th-1", "TH", "green", "SVIP");
+    locked.locked = true;
+    return {node("jp-1", "JP"),        node("jp-2", "JP", "yellow"), node("kr-1", "KR"),
+            node("cn-1", "CN", "yellow"), node("tw-1", "TW", "red"),    offline,
+            locked,                    node("ph-1", "PH", "green", "VIP"), node("xx-1", "XX"),
+            node("us-1", "US")};
+}
+
+class GalleryServerList final : public ServerListNotifier {
+protected:
+    AsyncValue<ServerList> build() override { return AsyncValue<ServerList>::data(galleryNodes()); }
+};
+
+// Holds the selection, so the selection state loads it as it would at start.
+std::shared_ptr<SecureStore> selectionStore()
+{
+    auto store = std::make_shared<InMemorySecureStore>();
+    const QString json = QString::fromStdString(node("kr-1", "KR").toJson().dump());
+    spawnDetached(store->write(SelectedServerNotifier::storageKey(std::nullopt), json));
+    return store;
+}
+
+class GalleryVpn final : public VpnNotifier {
+protected:
+    VpnState build() override
+    {
+        VpnStateChanges changes;
+        changes.status = VpnStatus::connected;
+        changes.connectedServer = node("jp-1", "JP");
+        return VpnState().copyWith(changes);
+    }
+};
+
+}  // namespace
+
+std::vector<ProviderOverride> galleryMapOverrides()
+{
+    return {
+        serverListProvider.overrideWith([] { return std::make_unique<GalleryServerList>(); }),
+        secureStoreProvider.overrideWithValue(selectionStore()),
+        vpnProvider.overrideWith([] { return std::make_unique<GalleryVpn>(); }),
+    };
+}
+
+}  // namespace marvu
