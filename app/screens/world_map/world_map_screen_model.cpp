@@ -20,11 +20,6 @@ WorldMapScreenModel::WorldMapScreenModel(QObject *parent) : ScreenViewModel(pare
 
 WorldMapScreenModel::~WorldMapScreenModel() = default;
 
-void WorldMapScreenModel::started()
-{
-    m_nodeDialogs = container().read(nodeDialogsProvider)(ScreenContext{&container(), &navigator(), &dialogs(), &snackbar(), nullptr, nullptr});
-}
-
 QString WorldMapScreenModel::hint() const
 {
     return text("worldMapHint");
@@ -48,8 +43,9 @@ void WorldMapScreenModel::selectDot(const QString &serverId)
                                     [&](const Server &server) { return server.id == serverId; });
     if (found == list.value().end())
         return;
-    const NodeTapContext tap{container().notifier(selectedServerProvider),
-                             std::make_shared<VpnNotifierConnector>(container().notifier(vpnProvider)), *m_nodeDialogs,
+    const std::unique_ptr<NodeDialogs> nodeDialogs = container().read(nodeDialogsProvider)(
+        ScreenContext{&container(), &navigator(), &dialogs(), &snackbar(), nullptr, nullptr}, localizations());
+    const NodeTapContext tap{container().notifier(selectedServerProvider), VpnNotifierConnector::of(container()), *nodeDialogs,
                              snackbar(), localizations()};
     if (selectAndConnect(tap, *found))
         navigator().pop();

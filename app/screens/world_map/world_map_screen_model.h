@@ -1,15 +1,10 @@
 #pragma once
 
-#include "state/provider_subscription.h"
 #include "views/screen_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 namespace marvu {
-
-class NodeDialogs;
 
 // The full-screen map page: a tapped dot connects through the one node action and closes the page
 // when a connect was started; a guest is sent to sign in instead.
@@ -29,12 +24,6 @@ public:
     // The dot of node `serverId` was tapped.
     Q_INVOKABLE void selectDot(const QString &serverId);
     Q_INVOKABLE void close();
-
-protected:
-    void started() override;
-
-private:
-    std::unique_ptr<NodeDialogs> m_nodeDialogs;
 };
 
 }  // namespace marvu
