@@ -128,7 +128,8 @@ Rectangle {
             anchors.rightMargin: 16
             height: body.mapHeight
 
-            HomeMapPreview {
+            WorldMap {
+                objectName: "mapPreview"
                 anchors.fill: parent
                 onDotTapped: serverId => vm.tapMapDot(serverId)
             }
