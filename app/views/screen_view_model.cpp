@@ -82,4 +82,14 @@ SnackbarHost &ScreenViewModel::snackbar() const
     return *m_context.value().snackbar;
 }
 
+Clipboard *ScreenViewModel::clipboard() const
+{
+    return m_context.value().clipboard;
+}
+
+ShareSheet *ScreenViewModel::shareSheet() const
+{
+    return m_context.value().shareSheet;
+}
+
 }  // namespace marvu

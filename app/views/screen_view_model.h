@@ -13,9 +13,11 @@
 
 namespace marvu {
 
+class Clipboard;
 class DialogPresenter;
 class Navigator;
 class ProviderContainer;
+class ShareSheet;
 class SnackbarHost;
 
 // Base of the screens' view models. Made in QML, a view model starts once its properties are set,
@@ -51,6 +53,9 @@ protected:
     Navigator &navigator() const;
     DialogPresenter &dialogs() const;
     SnackbarHost &snackbar() const;
+    // The system's clipboard and share sheet; either may be missing (null).
+    Clipboard *clipboard() const;
+    ShareSheet *shareSheet() const;
     AliveToken aliveToken() const { return m_alive.token(); }
     // A text of the active localization by key.
     QString text(const char *key) const;
