@@ -106,6 +106,7 @@ void DemoBackend::installRoutes()
     route("GET", "/config/blocklist", &DemoBackend::blocklist);
     route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
     installPaymentRoutes();
+    installHelpRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));

@@ -81,6 +81,14 @@ private:
     Reply payOrder(const QString &orderId);
     QString payLink(const QString &orderId) const;
 
+    // Announcements by role and feedback (demo_help.cpp).
+    void installHelpRoutes();
+    Reply listAnnouncements(const Request &request);
+    Reply myRating(const Request &request);
+    Reply submitRating(const Request &request);
+    Reply myFeatureRequests(const Request &request);
+    Reply submitFeatureRequest(const Request &request);
+
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
     std::optional<DemoSession> authorize(const Request &request, Reply &refusal) const;
@@ -99,6 +107,8 @@ private:
     QList<DemoAccount> m_accounts;
     QHash<QString, DemoSession> m_sessions;  // by session id
     QHash<QString, DemoOrder> m_orders;  // by order id
+    QHash<QString, Json> m_ratings;  // by account id
+    QHash<QString, QList<Json>> m_featureRequests;  // by account id, newest first
     quint64 m_nextId = 1;
 };
 
