@@ -1,5 +1,7 @@
 #include "gallery_scope.h"
 
+#include "gallery_help_data.h"
+
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "providers/auth_provider.h"
@@ -87,6 +89,7 @@ std::vector<ProviderOverride> galleryOverrides()
             record("EXPIRED", "VIP 年卡", 19800, 60),
         };
     }));
+    addHelpSamples(overrides);
     return overrides;
 }
 

@@ -34,6 +34,10 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("announcements", "AnnouncementsSheet.qml"),
+        sheet("feedback_screen", "FeedbackSheet.qml"),
+        sheet("help_center_screen", "HelpCenterSheet.qml"),
+        sheet("service_status_screen", "ServiceStatusSheet.qml"),
     };
 }
 
