@@ -76,7 +76,13 @@ Rectangle {
             rightMargin: 16
             topMargin: 8
             clip: true
-            model: [""].concat(vm.categories)
+            // "All" first, then the names.
+            model: {
+                const names = [""]
+                for (let i = 0; i < vm.categories.length; ++i)
+                    names.push(vm.categories[i])
+                return names
+            }
 
             delegate: FilterChip {
                 required property string modelData

@@ -23,6 +23,8 @@ Rectangle {
 
         property string link
 
+        signal longPressed()
+
         subtitle: link
         tappable: true
         trailing: Component {
@@ -32,11 +34,10 @@ Rectangle {
                 color: AppThemeX.colors.onSurfaceVariant
             }
         }
-        onTapped: vm.openLink(link)
 
         TapHandler {
             acceptedButtons: Qt.LeftButton
-            onLongPressed: vm.copyLink(channel.link)
+            onLongPressed: channel.longPressed()
         }
     }
 
@@ -94,6 +95,8 @@ Rectangle {
                         icon: "send"
                         title: "Telegram"
                         link: vm.telegramLink
+                        onTapped: vm.openLink(link)
+                        onLongPressed: vm.copyLink(link)
                     }
 
                     ChannelRow {
@@ -101,6 +104,8 @@ Rectangle {
                         icon: "public"
                         title: "GitHub Pages"
                         link: vm.gitHubLink
+                        onTapped: vm.openLink(link)
+                        onLongPressed: vm.copyLink(link)
                     }
                 }
 
