@@ -39,7 +39,7 @@ QString AnnouncementService::pathFor(const std::optional<QString> &role)
 QCoro::Task<QList<Announcement>> AnnouncementService::fetch(std::optional<QString> role)
 {
     if (m_cache && m_fetchedAt && m_cachedRole == role && Clock::current().now() - *m_fetchedAt < cacheLifetime)
-        co_return *m_cache;
+        co_return QList<Announcement>(*m_cache);  // a copy: QCoro moves from a plain lvalue
     const std::shared_ptr<AnnouncementService> self = shared_from_this();
     const std::shared_ptr<AuthService> authService = m_authService;
     const quint64 generation = m_generation;
