@@ -78,6 +78,9 @@ QVariantList HelpCenterScreenModel::sections() const
 
 bool HelpCenterScreenModel::hasUnreadReplies() const
 {
+    // QML reads it once before the model has started.
+    if (!isStarted())
+        return false;
     const AuthState auth = container().read(authProvider);
     return auth.user() && auth.user()->unreadTicketReplies > 0;
 }
