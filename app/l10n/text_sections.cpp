@@ -9,6 +9,7 @@
 #include "l10n/texts/credits_texts.h"
 #include "l10n/texts/account_texts.h"
 #include "l10n/texts/world_map_texts.h"
+#include "l10n/texts/help_texts.h"
 
 #include <array>
 
@@ -26,6 +27,7 @@ std::span<const TextSection> allTextSections()
         creditsTexts(),
         accountTexts(),
         worldMapTexts(),
+        helpTexts(),
     };
     return sections;
 }

@@ -9,6 +9,21 @@
 
 namespace marvu {
 
+QString buildUserAttachedBundle(const Ref &ref, const DiagnosticService &service, const LoggerService *log,
+                                const QString &trigger, const std::optional<User> &user)
+{
+    const VpnState state = ref.read(vpnProvider);
+    DiagnosticService::BundleOptions options;
+    if (log)
+        options.prevSessionLog = log->readPreviousSessionLog();
+    options.appMode = appModeSummary(ref.read(appModeProvider));
+    Json history = Json::array();
+    for (const VpnTransition &transition : state.transitions())
+        history.push_back(transition.toJson());
+    options.stateHistory = std::move(history);
+    return service.buildBundle(BundleKind::userAttached, trigger, user, DiagnosticVpnSnapshot::of(state), options);
+}
+
 BundleTicketDiagnostics::BundleTicketDiagnostics(Ref ref, DiagnosticService::Environment environment)
     : m_ref(std::move(ref)), m_log(environment.log), m_service(std::move(environment))
 {
@@ -16,17 +31,7 @@ BundleTicketDiagnostics::BundleTicketDiagnostics(Ref ref, DiagnosticService::Env
 
 QCoro::Task<QString> BundleTicketDiagnostics::buildUserBundle(std::optional<User> user)
 {
-    const VpnState state = m_ref.read(vpnProvider);
-    DiagnosticService::BundleOptions options;
-    if (m_log)
-        options.prevSessionLog = m_log->readPreviousSessionLog();
-    options.appMode = appModeSummary(m_ref.read(appModeProvider));
-    Json history = Json::array();
-    for (const VpnTransition &transition : state.transitions())
-        history.push_back(transition.toJson());
-    options.stateHistory = std::move(history);
-    co_return m_service.buildBundle(BundleKind::userAttached, QStringLiteral("user_initiated"), user,
-                                    DiagnosticVpnSnapshot::of(state), options);
+    co_return buildUserAttachedBundle(m_ref, m_service, m_log, QStringLiteral("user_initiated"), user);
 }
 
 QCoro::Task<TicketMessage> BundleTicketDiagnostics::uploadTicketBundle(QString ticketId, QString bundlePath,

@@ -6,6 +6,11 @@
 
 namespace marvu {
 
+// A bundle the user asked for, under `trigger`: the previous run's log, the app mode and the
+// connection state with its transitions (newest first) as they are now.
+QString buildUserAttachedBundle(const Ref &ref, const DiagnosticService &service, const LoggerService *log,
+                                const QString &trigger, const std::optional<User> &user);
+
 // The ticket screens' diagnostics over DiagnosticService: the bundle reads the previous run's log,
 // the app mode and the connection state with its transitions when it is asked for, and the upload
 // goes over the mirror list.

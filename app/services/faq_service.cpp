@@ -26,7 +26,7 @@ FaqService::FaqService(std::shared_ptr<AuthService> authService) : m_authService
 QCoro::Task<QList<FaqCategory>> FaqService::fetch()
 {
     if (m_cache && m_fetchedAt && Clock::current().now() - *m_fetchedAt < cacheLifetime)
-        co_return *m_cache;
+        co_return QList<FaqCategory>(*m_cache);  // a copy: QCoro moves from a plain lvalue
     const std::shared_ptr<FaqService> self = shared_from_this();
     const std::shared_ptr<AuthService> authService = m_authService;
     const quint64 generation = m_generation;

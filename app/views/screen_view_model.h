@@ -17,6 +17,7 @@ class Clipboard;
 class DialogPresenter;
 class Navigator;
 class ProviderContainer;
+class ShareSheet;
 class SnackbarHost;
 class Clipboard;
 class ShareSheet;

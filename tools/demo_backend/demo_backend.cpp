@@ -109,6 +109,7 @@ void DemoBackend::installRoutes()
     installPaymentRoutes();
     installUpdateRoutes();
     installCreditRoutes();
+    installHelpRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));

@@ -105,6 +105,13 @@ private:
     Reply referralConfig(const Request &request);
     Reply referralNotifications(const Request &request);
     static QString referralCodeOf(const DemoAccount &account);
+    // Announcements by role and feedback (demo_help.cpp).
+    void installHelpRoutes();
+    Reply listAnnouncements(const Request &request);
+    Reply myRating(const Request &request);
+    Reply submitRating(const Request &request);
+    Reply myFeatureRequests(const Request &request);
+    Reply submitFeatureRequest(const Request &request);
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.
@@ -127,6 +134,8 @@ private:
     DemoUpdateOffer m_update;
     QHash<QString, Json> m_creditHistory;  // by account id: transactions, newest first
     QHash<QString, int> m_rewardNotifications;  // by account id: how many are still to hand out
+    QHash<QString, Json> m_ratings;  // by account id
+    QHash<QString, QList<Json>> m_featureRequests;  // by account id, newest first
     quint64 m_nextId = 1;
 };
 

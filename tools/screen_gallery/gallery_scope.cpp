@@ -4,6 +4,8 @@
 #include "gallery_account_samples.h"
 
 #include "gallery_map_scope.h"
+#include "gallery_help_data.h"
+
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
@@ -142,6 +144,7 @@ std::vector<ProviderOverride> galleryOverrides()
     addAccountSamples(overrides);
     for (ProviderOverride &mapOverride : galleryMapOverrides())
         overrides.push_back(std::move(mapOverride));
+    addHelpSamples(overrides);
     return overrides;
 }
 

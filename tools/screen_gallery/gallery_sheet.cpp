@@ -52,6 +52,10 @@ std::vector<GallerySheet> gallerySheets()
         sheet("log_screen", "LogScreenSheet.qml"),
         sheet("world_map", "WorldMapSheet.qml"),
         sheet("world_map_screen", "WorldMapScreenSheet.qml"),
+        sheet("announcements", "AnnouncementsSheet.qml"),
+        sheet("feedback_screen", "FeedbackSheet.qml"),
+        sheet("help_center_screen", "HelpCenterSheet.qml"),
+        sheet("service_status_screen", "ServiceStatusSheet.qml"),
     };
 }
 

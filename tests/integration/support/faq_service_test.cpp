@@ -47,6 +47,8 @@ TEST_F(FaqServiceTest, AMinuteOfCacheAndTheLastGoodListOnFailure)
     answer(200, faq("second"));
     m_clock.advance(59'999'999us);
     EXPECT_EQ(titles(), QStringList{"first"});
+    // A second answer from the cache still has the list.
+    EXPECT_EQ(titles(), QStringList{"first"});
     EXPECT_EQ(asked(), 1);
 
     m_clock.advance(1us);

@@ -1,0 +1,108 @@
+#include "l10n/texts/help_texts.h"
+
+namespace marvu {
+
+namespace {
+
+constexpr TextEntry english[] = {
+    {"serviceStatusTitle", "Service status"},
+    {"serviceStatusHintChannels", "If the app can't connect, check these channels for the current mirror list and download links."},
+    {"serviceStatusHintRestore", "Fully blocked? Paste a recovery code from a status channel to restore the server list."},
+    {"serviceStatusRestoreRow", "Paste recovery code"},
+    {"serviceStatusHintExport", "If everything is blocked and you can't upload diagnostics, export a diagnostic file and send it to support (e.g. via WeChat) so we can help."},
+    {"serviceStatusExportRow", "Export diagnostic file"},
+    {"serviceStatusRestoreFieldHint", "Paste the recovery code here"},
+    {"serviceStatusRestoreCancel", "Cancel"},
+    {"serviceStatusRestoreConfirm", "Restore"},
+    {"serviceStatusRestored", "Access restored."},
+    {"serviceStatusNotRestored", "Invalid or unverified recovery code."},
+    {"serviceStatusShareText", "MARVU diagnostic file"},
+    {"serviceStatusExportFailed", "Export failed, please try again later."},
+    {"feedbackTitle", "Rate & suggest"},
+    {"feedbackRateHeading", "Rate us"},
+    {"feedbackRateQuestion", "How's your experience with Kestavon VPN?"},
+    {"feedbackCommentHint", "Tell us more (optional)"},
+    {"feedbackRateButton", "Submit rating"},
+    {"feedbackRateSent", "Thanks for your rating!"},
+    {"feedbackWishHeading", "Feature wishlist"},
+    {"feedbackWishQuestion", "What feature would you like us to build?"},
+    {"feedbackSummaryHint", "One-line summary (required)"},
+    {"feedbackDetailHint", "More detail (optional)"},
+    {"feedbackWishButton", "Submit request"},
+    {"feedbackWishSent", "Got it — thanks for the suggestion!"},
+    {"feedbackListHeading", "My requests"},
+    {"feedbackListEmpty", "No requests submitted yet"},
+    {"feedbackSubmitFailed", "提交失败，请重试"},
+    {"feedbackStatusNew", "New"},
+    {"feedbackStatusPlanned", "Planned"},
+    {"feedbackStatusInProgress", "In progress"},
+    {"feedbackStatusShipped", "Shipped"},
+    {"feedbackStatusDeclined", "Not planned"},
+    {"announcementsTitle", "Announcements"},
+    {"announcementsAll", "All"},
+    {"announcementsEmpty", "No announcements"},
+    {"announcementsViewDetails", "View details"},
+    {"helpCenterTitle", "Help Center"},
+    {"helpCenterNeedHelp", "Need help?"},
+    {"helpCenterMyTickets", "My Tickets"},
+    {"helpCenterContactUs", "Contact Us"},
+    {"helpCenterSearchHint", "Search FAQ"},
+    {"helpCenterOthers", "Others"},
+    {"helpCenterFaqEmpty", "No FAQ yet."},
+};
+
+constexpr TextEntry chinese[] = {
+    {"serviceStatusTitle", "服务状态"},
+    {"serviceStatusHintChannels", "如果应用无法连接，请通过以下渠道获取最新的镜像列表和下载链接。"},
+    {"serviceStatusHintRestore", "全部无法连接？粘贴状态频道提供的恢复口令，即可恢复服务器列表。"},
+    {"serviceStatusRestoreRow", "粘贴恢复口令"},
+    {"serviceStatusHintExport", "如果全部无法连接、无法上传诊断，可先导出诊断文件，再通过微信等发送给客服协助排查。"},
+    {"serviceStatusExportRow", "导出诊断文件"},
+    {"serviceStatusRestoreFieldHint", "在此粘贴恢复口令"},
+    {"serviceStatusRestoreCancel", "取消"},
+    {"serviceStatusRestoreConfirm", "恢复"},
+    {"serviceStatusRestored", "访问已恢复。"},
+    {"serviceStatusNotRestored", "口令无效或无法验证。"},
+    {"serviceStatusShareText", "KestavonVPN 诊断文件"},
+    {"serviceStatusExportFailed", "导出失败，请稍后重试。"},
+    {"feedbackTitle", "评分与建议"},
+    {"feedbackRateHeading", "给我们评分"},
+    {"feedbackRateQuestion", "你对 KestavonVPN 的体验如何？"},
+    {"feedbackCommentHint", "说说你的想法（可选）"},
+    {"feedbackRateButton", "提交评分"},
+    {"feedbackRateSent", "感谢你的评分！"},
+    {"feedbackWishHeading", "功能许愿"},
+    {"feedbackWishQuestion", "希望我们做什么功能？"},
+    {"feedbackSummaryHint", "一句话描述（必填）"},
+    {"feedbackDetailHint", "补充说明（可选）"},
+    {"feedbackWishButton", "提交建议"},
+    {"feedbackWishSent", "已收到你的建议，谢谢！"},
+    {"feedbackListHeading", "我的建议"},
+    {"feedbackListEmpty", "还没有提交过建议"},
+    {"feedbackSubmitFailed", "提交失败，请重试"},
+    {"feedbackStatusNew", "待处理"},
+    {"feedbackStatusPlanned", "已计划"},
+    {"feedbackStatusInProgress", "开发中"},
+    {"feedbackStatusShipped", "已上线"},
+    {"feedbackStatusDeclined", "暂不考虑"},
+    {"announcementsTitle", "公告"},
+    {"announcementsAll", "全部"},
+    {"announcementsEmpty", "暂无公告"},
+    {"announcementsViewDetails", "查看详情"},
+    {"helpCenterTitle", "帮助中心"},
+    {"helpCenterNeedHelp", "需要帮助？"},
+    {"helpCenterMyTickets", "我的工单"},
+    {"helpCenterContactUs", "联系客服"},
+    {"helpCenterSearchHint", "搜索常见问题"},
+    {"helpCenterOthers", "其他"},
+    {"helpCenterFaqEmpty", "暂无常见问题。"},
+};
+
+}  // namespace
+
+TextSection helpTexts()
+{
+    return {english, chinese};
+}
+
+}  // namespace marvu

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "services/service_exception.h"
+
+namespace marvu {
+
+// The backend refused a feature request (HTTP 400); `message` is shown to the user as it stands.
+class FeedbackRateLimitException : public ServiceException {
+public:
+    using ServiceException::ServiceException;
+};
+
+}  // namespace marvu

@@ -1,0 +1,10 @@
+#include "providers/url_launcher_provider.h"
+
+#include "views/desktop_url_launcher.h"
+
+namespace marvu {
+
+const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider(
+    [](Ref) -> std::shared_ptr<UrlLauncher> { return std::make_shared<DesktopUrlLauncher>(); });
+
+}  // namespace marvu

@@ -1,0 +1,147 @@
+#include "screens/announcements/announcement_list_screen_model.h"
+
+#include "providers/announcement_providers.h"
+#include "providers/url_launcher_provider.h"
+#include "screens/announcements/announcement_preview.h"
+#include "services/announcement_service.h"
+#include "state/provider_container.h"
+#include "utils/completer.h"
+#include "utils/spawn_detached.h"
+#include "views/navigator.h"
+#include "views/open_external_url.h"
+
+namespace marvu {
+namespace {
+
+QString dateOf(const IsoTime &time)
+{
+    const IsoTime::Fields fields = time.fields();
+    return QStringLiteral("%1-%2-%3")
+        .arg(fields.year)
+        .arg(fields.month, 2, 10, QLatin1Char('0'))
+        .arg(fields.day, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+AnnouncementListScreenModel::AnnouncementListScreenModel(QObject *parent) : ScreenViewModel(parent)
+{
+    connect(this, &ScreenViewModel::localizationChanged, this, &AnnouncementListScreenModel::changed);
+}
+
+void AnnouncementListScreenModel::started()
+{
+    m_subscription = container().listen(
+        announcementsProvider,
+        [this](const auto &, const AsyncValue<QList<Announcement>> &next) {
+            m_announcements = next;
+            emit changed();
+        },
+        ListenStart::fireImmediately);
+}
+
+QString AnnouncementListScreenModel::phase() const
+{
+    // A pull keeps the list on screen; a reload after a sign-in change shows the spinner.
+    if (m_announcements.isLoading() && !(m_refreshing && m_announcements.hasValue()))
+        return QStringLiteral("loading");
+    if (!m_announcements.hasValue() || m_announcements.value().isEmpty())
+        return QStringLiteral("empty");
+    return QStringLiteral("list");
+}
+
+QStringList AnnouncementListScreenModel::categories() const
+{
+    QStringList names;
+    if (phase() != u"list")
+        return names;
+    for (const Announcement &announcement : m_announcements.value()) {
+        const std::optional<QString> name = announcement.category(languageCode());
+        if (name && !name->isEmpty() && !names.contains(*name))
+            names.append(*name);
+    }
+    return names;
+}
+
+QVariantList AnnouncementListScreenModel::cards() const
+{
+    QVariantList cards;
+    if (phase() != u"list")
+        return cards;
+    const QString language = languageCode();
+    for (const Announcement &announcement : m_announcements.value()) {
+        const std::optional<QString> category = announcement.category(language);
+        if (m_selectedCategory && category != m_selectedCategory)
+            continue;
+        const QString content = announcement.content(language);
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), announcement.id},
+            {QStringLiteral("category"), category.value_or(QString())},
+            {QStringLiteral("date"), announcement.createdAt ? dateOf(*announcement.createdAt) : QString()},
+            {QStringLiteral("title"), announcement.title(language)},
+            {QStringLiteral("preview"), plainPreview(content)},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("link"), announcement.linkUrl.value_or(QString())},
+            {QStringLiteral("expanded"), m_expandedIds.contains(announcement.id)},
+        });
+    }
+    return cards;
+}
+
+void AnnouncementListScreenModel::selectAll()
+{
+    m_selectedCategory.reset();
+    emit changed();
+}
+
+void AnnouncementListScreenModel::selectCategory(const QString &name)
+{
+    m_selectedCategory = name;
+    emit changed();
+}
+
+void AnnouncementListScreenModel::toggle(const QString &id)
+{
+    if (!m_expandedIds.remove(id))
+        m_expandedIds.insert(id);
+    emit changed();
+}
+
+void AnnouncementListScreenModel::openLink(const QString &link)
+{
+    openExternalUrl(link, *container().read(urlLauncherProvider));
+}
+
+void AnnouncementListScreenModel::refresh()
+{
+    spawnDetached(refreshNow());
+}
+
+QCoro::Task<void> AnnouncementListScreenModel::refreshNow()
+{
+    const AliveToken alive = aliveToken();
+    m_refreshing = true;
+    container().read(announcementServiceProvider)->invalidate();
+    container().invalidate(announcementsProvider);
+    emit changed();
+    const Completer<void> loaded;
+    ProviderSubscription watch = container().listen(
+        announcementsProvider,
+        [loaded](const auto &, const AsyncValue<QList<Announcement>> &next) {
+            if (!next.isLoading())
+                loaded.complete();
+        },
+        ListenStart::fireImmediately);
+    co_await loaded.future();
+    if (!alive.isAlive())
+        co_return;
+    m_refreshing = false;
+    emit changed();
+}
+
+void AnnouncementListScreenModel::back()
+{
+    navigator().pop();
+}
+
+}  // namespace marvu

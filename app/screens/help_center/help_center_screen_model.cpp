@@ -1,0 +1,151 @@
+#include "screens/help_center/help_center_screen_model.h"
+
+#include "providers/auth_provider.h"
+#include "providers/faq_providers.h"
+#include "screens/screen_routes.h"
+#include "screens/tickets/ticket_entry.h"
+#include "screens/tickets/ticket_routes.h"
+#include "services/faq_service.h"
+#include "state/provider_container.h"
+#include "utils/completer.h"
+#include "utils/spawn_detached.h"
+#include "views/navigator.h"
+
+namespace marvu {
+
+HelpCenterScreenModel::HelpCenterScreenModel(QObject *parent) : ScreenViewModel(parent)
+{
+    connect(this, &ScreenViewModel::localizationChanged, this, &HelpCenterScreenModel::changed);
+}
+
+void HelpCenterScreenModel::started()
+{
+    m_faqWatch = container().listen(
+        faqProvider,
+        [this](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
+            m_faq = next;
+            emit changed();
+        },
+        ListenStart::fireImmediately);
+    m_authWatch = container().listen(authProvider, [this](const auto &, const AuthState &) { emit changed(); });
+}
+
+void HelpCenterScreenModel::setQuery(const QString &typed)
+{
+    const QString query = typed.trimmed().toLower();
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit changed();
+}
+
+QString HelpCenterScreenModel::faqPhase() const
+{
+    if (!m_faq.hasValue())
+        return m_faq.isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return sections().isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QVariantList HelpCenterScreenModel::sections() const
+{
+    QVariantList sections;
+    if (!m_faq.hasValue())
+        return sections;
+    const QString language = languageCode();
+    for (const FaqCategory &category : m_faq.value()) {
+        QVariantList items;
+        for (const FaqItem &item : category.items) {
+            const QString title = item.title(language);
+            const QString content = item.content(language);
+            if (!m_query.isEmpty() && !title.toLower().contains(m_query) && !content.toLower().contains(m_query))
+                continue;
+            items.append(QVariantMap{
+                {QStringLiteral("id"), item.id},
+                {QStringLiteral("title"), title},
+                {QStringLiteral("content"), content},
+                {QStringLiteral("expanded"), m_expandedIds.contains(item.id)},
+            });
+        }
+        if (items.isEmpty())
+            continue;
+        sections.append(QVariantMap{
+            {QStringLiteral("header"), category.name(language).value_or(text("helpCenterOthers"))},
+            {QStringLiteral("items"), items},
+        });
+    }
+    return sections;
+}
+
+bool HelpCenterScreenModel::hasUnreadReplies() const
+{
+    // QML reads it once before the model has started.
+    if (!isStarted())
+        return false;
+    const AuthState auth = container().read(authProvider);
+    return auth.user() && auth.user()->unreadTicketReplies > 0;
+}
+
+void HelpCenterScreenModel::toggle(const QString &id)
+{
+    if (!m_expandedIds.remove(id))
+        m_expandedIds.insert(id);
+    emit changed();
+}
+
+bool HelpCenterScreenModel::isSignedIn()
+{
+    return container().read(authProvider).status() == AuthStatus::authenticated;
+}
+
+void HelpCenterScreenModel::openTickets()
+{
+    navigator().push(isSignedIn() ? ticketListRoute() : loginScreenRoute());
+}
+
+void HelpCenterScreenModel::contactUs()
+{
+    spawnDetached(contactUsNow());
+}
+
+QCoro::Task<void> HelpCenterScreenModel::contactUsNow()
+{
+    if (!isSignedIn()) {
+        navigator().push(loginScreenRoute());
+        co_return;
+    }
+    co_await startTicketCreation({&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()});
+}
+
+void HelpCenterScreenModel::refresh()
+{
+    spawnDetached(refreshNow());
+}
+
+QCoro::Task<void> HelpCenterScreenModel::refreshNow()
+{
+    const AliveToken alive = aliveToken();
+    m_refreshing = true;
+    container().read(faqServiceProvider)->invalidate();
+    container().invalidate(faqProvider);
+    emit changed();
+    const Completer<void> loaded;
+    ProviderSubscription watch = container().listen(
+        faqProvider,
+        [loaded](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
+            if (!next.isLoading())
+                loaded.complete();
+        },
+        ListenStart::fireImmediately);
+    co_await loaded.future();
+    if (!alive.isAlive())
+        co_return;
+    m_refreshing = false;
+    emit changed();
+}
+
+void HelpCenterScreenModel::back()
+{
+    navigator().pop();
+}
+
+}  // namespace marvu

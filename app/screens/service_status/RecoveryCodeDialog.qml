@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// The recovery-code field; `finished(text)` on Restore, `finished(undefined)` on Cancel.
+Popup {
+    id: dialog
+
+    property string code
+
+    signal finished(var result)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    modal: true
+    padding: 24
+    onOpened: field.forceActiveFocus()
+
+    background: Rectangle {
+        radius: 16
+        color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            Layout.fillWidth: true
+            text: L10n.texts.serviceStatusRestoreRow
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: AppThemeX.colors.onSurface
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            // Two to five lines.
+            Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, 2 * 22 + 16), 5 * 22 + 16)
+
+            TextArea {
+                id: field
+
+                objectName: "recoveryCodeField"
+                text: dialog.code
+                placeholderText: L10n.texts.serviceStatusRestoreFieldHint
+                wrapMode: TextArea.WrapAnywhere
+                font.pixelSize: 14
+                color: AppThemeX.colors.onSurface
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                objectName: "restoreCancel"
+                flat: true
+                text: L10n.texts.serviceStatusRestoreCancel
+                onClicked: dialog.finished(undefined)
+            }
+
+            Button {
+                objectName: "restoreConfirm"
+                highlighted: true
+                text: L10n.texts.serviceStatusRestoreConfirm
+                onClicked: dialog.finished(field.text)
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#include "views/announcement_chip_model.h"
+
+#include "providers/announcement_providers.h"
+#include "providers/timing_providers.h"
+#include "state/provider_container.h"
+
+namespace marvu {
+
+AnnouncementChipModel::AnnouncementChipModel(QObject *parent) : ScreenViewModel(parent)
+{
+    connect(this, &ScreenViewModel::localizationChanged, this, &AnnouncementChipModel::changed);
+}
+
+void AnnouncementChipModel::started()
+{
+    m_subscription = container().listen(
+        announcementsProvider, [this](const auto &, const AsyncValue<QList<Announcement>> &next) { show(next); },
+        ListenStart::fireImmediately);
+}
+
+void AnnouncementChipModel::show(const AsyncValue<QList<Announcement>> &value)
+{
+    // A reload keeps the previous list, so the pill stays while it runs; an error carries none.
+    m_announcements = value.valueOr({});
+    syncRotation(int(m_announcements.size()));
+    emit changed();
+}
+
+void AnnouncementChipModel::syncRotation(int count)
+{
+    m_announcementCount = count;
+    if (m_shownIndex >= count)
+        m_shownIndex = 0;
+    if (count > 1 && !m_rotationTimer)
+        m_rotationTimer = container().read(timerSourceProvider)->startPeriodic(rotationPeriod, [this] { rotate(); });
+    else if (count <= 1)
+        m_rotationTimer.reset();
+}
+
+void AnnouncementChipModel::rotate()
+{
+    if (m_announcementCount <= 1)
+        return;
+    m_shownIndex = (m_shownIndex + 1) % m_announcementCount;
+    emit changed();
+}
+
+const Announcement *AnnouncementChipModel::shown() const
+{
+    if (m_announcements.isEmpty())
+        return nullptr;
+    return &m_announcements.at(m_shownIndex % m_announcements.size());
+}
+
+QString AnnouncementChipModel::title() const
+{
+    const Announcement *announcement = shown();
+    return announcement ? announcement->title(languageCode()) : QString();
+}
+
+QString AnnouncementChipModel::shownId() const
+{
+    const Announcement *announcement = shown();
+    return announcement ? announcement->id : QString();
+}
+
+}  // namespace marvu

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "models/announcement.h"
+#include "state/async_value.h"
+#include "state/provider_subscription.h"
+#include "utils/timer_source.h"
+#include "views/screen_view_model.h"
+
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace marvu {
+
+// The home bar's announcement pill: the title of one announcement, moving on to the next every 5 s
+// while there are two or more. It also takes up the list present when it starts.
+class AnnouncementChipModel : public ScreenViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasAnnouncement READ hasAnnouncement NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString shownId READ shownId NOTIFY changed)
+    Q_PROPERTY(int shownIndex READ shownIndex NOTIFY changed)
+    Q_PROPERTY(bool rotating READ rotating NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds rotationPeriod{5000};
+
+    explicit AnnouncementChipModel(QObject *parent = nullptr);
+
+    bool hasAnnouncement() const { return !m_announcements.isEmpty(); }
+    QString title() const;
+    QString shownId() const;
+    int shownIndex() const { return m_shownIndex; }
+    bool rotating() const { return m_rotationTimer != nullptr; }
+
+    Q_INVOKABLE void tap() { emit tapped(); }
+
+signals:
+    void changed();
+    void tapped();
+
+protected:
+    void started() override;
+
+private:
+    void show(const AsyncValue<QList<Announcement>> &value);
+    void syncRotation(int count);
+    void rotate();
+    const Announcement *shown() const;
+
+    QList<Announcement> m_announcements;
+    int m_shownIndex = 0;
+    int m_announcementCount = 0;
+    std::unique_ptr<Timer> m_rotationTimer;
+    ProviderSubscription m_subscription;
+};
+
+}  // namespace marvu
