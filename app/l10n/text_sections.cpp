@@ -4,6 +4,7 @@
 #include "l10n/texts/engine_texts.h"
 #include "l10n/texts/support_texts.h"
 #include "l10n/texts/membership_texts.h"
+#include "l10n/texts/gate_texts.h"
 
 #include <array>
 
@@ -16,6 +17,7 @@ std::span<const TextSection> allTextSections()
         engineTexts(),
         supportTexts(),
         membershipTexts(),
+        gateTexts(),
     };
     return sections;
 }
