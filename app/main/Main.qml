@@ -33,16 +33,7 @@ Rectangle {
         anchors.fill: parent
         navigator: AppHosts.navigator
 
-        initialItem: Item {
-            Text {
-                objectName: "productName"
-                anchors.centerIn: parent
-                text: L10n.texts.appTitle
-                textFormat: Text.PlainText
-                font.pixelSize: 32
-                font.weight: Font.DemiBold
-                color: AppThemeX.colors.onSurface
-            }
+        initialItem: AuthGate {
         }
     }
 
