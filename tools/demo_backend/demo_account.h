@@ -23,10 +23,14 @@ struct DemoAccount {
     IsoTime createdAt;
     QList<DemoDevice> devices;
     qint64 credits = 0;
+    bool degraded = false;  // served on slower nodes
+    std::optional<QString> degradeReason = std::nullopt;
 };
 
 // The accounts a demo run starts with: one of each tier, one already at its device limit, one
-// blocked. Their names and passwords are printed at start.
+// blocked, and one for each state the sign-in gate and the account screens show: a membership
+// about to end, an ended one, a degraded free account, free data nearly and fully used, and a VIP
+// account over its device limit with a web login among its devices. Their names and passwords are printed at start.
 QList<DemoAccount> sampleAccounts();
 
 }  // namespace marvu::demo
