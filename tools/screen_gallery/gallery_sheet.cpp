@@ -34,6 +34,16 @@ std::vector<GallerySheet> gallerySheets()
         sheet("plans_screen", "PlansSheet.qml"),
         sheet("plans_screen_svip", "PlansSvipSheet.qml"),
         sheet("payment_records_screen", "PaymentRecordsSheet.qml"),
+        sheet("onboarding_screen", "OnboardingSheet.qml"),
+        sheet("onboarding_screen_last", "OnboardingLastSheet.qml"),
+        sheet("login_screen", "LoginSheet.qml"),
+        sheet("register_screen", "RegisterSheet.qml"),
+        sheet("device_conflict_free", "DeviceConflictSheet.qml"),
+        sheet("device_conflict_vip", "DeviceConflictSheet.qml"),
+        sheet("gate_progress", "GateProgressSheet.qml"),
+        sheet("quota_nudge", "QuotaNudgeSheet.qml"),
+        sheet("quota_wall", "QuotaWallSheetSheet.qml"),
+        sheet("main_shell", "MainShellSheet.qml"),
     };
 }
 
