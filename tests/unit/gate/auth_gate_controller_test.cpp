@@ -77,12 +77,15 @@ protected:
     ScriptedAuthNotifier &auth() { return static_cast<ScriptedAuthNotifier &>(scope().notifier(authProvider)); }
     RecordingVpnNotifier &connection() { return static_cast<RecordingVpnNotifier &>(scope().notifier(vpnProvider)); }
 
-    // Starts the gate in `initial` with the introduction read, then forgets what the start did.
+    // Starts the gate while the sign-in state is unknown, moves it to `initial` with the introduction
+    // read, then forgets what that did.
     AuthGateController &startGate(const AuthState &initial = status(AuthStatus::unknown))
     {
-        auth().set(initial);
+        auth().set(status(AuthStatus::unknown));
         m_gate = std::make_unique<AuthGateController>();
         m_gate->start({&scope(), &m_navigator, &m_dialogs, &m_snackbar});
+        frame();
+        auth().set(initial);
         frame();
         m_events.clear();
         m_navigator.popsToRoot = 0;

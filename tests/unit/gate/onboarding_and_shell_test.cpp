@@ -90,6 +90,7 @@ TEST_F(ScreensTest, IntroductionIsUnknownUntilReadAndSeenBeforeTheSlowWrite)
     EXPECT_EQ(m_preferences->getBool("hasSeenOnboarding"), true);
 
     m_container.reset();
+    scope().read(onboardingProvider);
     flushMicrotasks();
     EXPECT_EQ(scope().read(onboardingProvider), true) << "a restart does not show it again";
 }
@@ -106,6 +107,7 @@ TEST_F(ScreensTest, IntroductionPanelsAndLastPage)
         m_language = QString::fromLatin1(row.language);
         OnboardingScreenModel screen;
         screen.start(context());
+        flushMicrotasks();
         const QVariantList panels = screen.panels();
         ASSERT_EQ(panels.size(), 4);
         EXPECT_EQ(panels.first().toMap().value("title"), QString::fromUtf8(row.firstTitle));
