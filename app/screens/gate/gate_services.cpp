@@ -74,7 +74,8 @@ void ProviderGateServices::invalidatePlans()
 QCoro::Task<void> ProviderGateServices::notifyTicketReply(qint64 unreadReplies, AliveToken mounted)
 {
     try {
-        const QList<Ticket> tickets = co_await m_ref.read(ticketServiceProvider)->fetchTickets(1);
+        const std::shared_ptr<TicketService> service = m_ref.read(ticketServiceProvider);
+        const QList<Ticket> tickets = co_await service->fetchTickets(1);
         const std::optional<Ticket> ticket = activeTicket(tickets);
         if (ticket && ticket->hasUnread && mounted)
             NotificationService::instance().notifyTicketReply(ticket->id,

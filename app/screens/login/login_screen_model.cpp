@@ -16,7 +16,11 @@ namespace marvu {
 
 const QString LoginScreenModel::RememberKey = QStringLiteral("remember_me_username");
 
-LoginScreenModel::LoginScreenModel(QObject *parent) : ScreenViewModel(parent) {}
+LoginScreenModel::LoginScreenModel(QObject *parent) : ScreenViewModel(parent)
+{
+    // The messages are in the chosen language.
+    connect(this, &ScreenViewModel::localizationChanged, this, &LoginScreenModel::changed);
+}
 
 LoginScreenModel::~LoginScreenModel() = default;
 
@@ -176,8 +180,10 @@ QCoro::Task<void> LoginScreenModel::checkForcedUpdate()
     if (!alive)
         co_return;
     UpdateOffer offer = updates->currentManifest();
-    if (offer.action == UpdateOfferAction::force)
-        co_await container().read(singleUpdateDialogProvider)->showIfNeeded(dialogs(), std::move(offer));
+    if (offer.action != UpdateOfferAction::force)
+        co_return;
+    const std::shared_ptr<SingleUpdateDialog> dialog = container().read(singleUpdateDialogProvider);
+    co_await dialog->showIfNeeded(dialogs(), std::move(offer));
 }
 
 }  // namespace marvu

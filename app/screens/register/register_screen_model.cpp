@@ -13,7 +13,11 @@
 
 namespace marvu {
 
-RegisterScreenModel::RegisterScreenModel(QObject *parent) : ScreenViewModel(parent) {}
+RegisterScreenModel::RegisterScreenModel(QObject *parent) : ScreenViewModel(parent)
+{
+    // The messages are in the chosen language.
+    connect(this, &ScreenViewModel::localizationChanged, this, &RegisterScreenModel::changed);
+}
 
 std::optional<const char *> RegisterScreenModel::validationFailure(const QString &username, const QString &password)
 {
@@ -88,10 +92,13 @@ QCoro::Task<void> RegisterScreenModel::registerAccount()
     ProviderContainer *scope = &container();
     DialogPresenter *presenter = &dialogs();
     AuthNotifier &auth = scope->notifier(authProvider);
+    const std::optional<QString> campaignTag = m_campaignTag;
+    std::optional<QString> referralCode;
+    if (!invite.isEmpty())
+        referralCode = invite;
     std::optional<DeviceLimitException> limit;
     try {
-        co_await auth.registerAccount(username, password, m_campaignTag,
-                                      invite.isEmpty() ? std::nullopt : std::optional(invite));
+        co_await auth.registerAccount(username, password, campaignTag, referralCode);
     } catch (const DeviceLimitException &refusal) {
         limit = refusal;
     }
@@ -138,7 +145,8 @@ QCoro::Task<void> RegisterScreenModel::captureInvite()
     if (!m_inviteCode.isEmpty())
         co_return;
     const AliveToken alive = aliveToken();
-    const CapturedInvite found = co_await container().read(inviteCaptureProvider)->tryCaptureAll();
+    const std::shared_ptr<InviteCapture> capture = container().read(inviteCaptureProvider);
+    const CapturedInvite found = co_await capture->tryCaptureAll();
     if (!alive)
         co_return;
     m_campaignTag = found.campaignTag;

@@ -59,6 +59,7 @@ protected:
     {
         auto screen = std::make_unique<Screen>();
         screen->start(context());
+        flushMicrotasks();
         return screen;
     }
 
