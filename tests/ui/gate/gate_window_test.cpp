@@ -58,6 +58,9 @@ protected:
         m_scene->setSize(QSizeF(480, 800));
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        // Typed keys go to the focused field of the active window.
+        m_window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
     void TearDown() override
@@ -70,7 +73,26 @@ protected:
 
     int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
 
-    QQuickItem *find(const char *name) const { return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name)); }
+    // Repeated items are found only through the visual tree.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *find(const char *name) const
+    {
+        const QString wanted = QString::fromLatin1(name);
+        if (auto *found = m_scene->findChild<QQuickItem *>(wanted))
+            return found;
+        QQuickItem *root = m_window.contentItem()->parentItem() ? m_window.contentItem()->parentItem() : m_window.contentItem();
+        return findIn(root, wanted);
+    }
 
     bool shown(const char *name) const
     {
@@ -84,6 +106,7 @@ protected:
     {
         QQuickItem *item = find(name);
         ASSERT_TRUE(item) << name;
+        ASSERT_TRUE(item->isVisible()) << name;
         click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
     }
 
@@ -120,7 +143,8 @@ TEST_F(GateWindow, TheLastIntroductionPageHidesSkipAndGetStartedMovesOn)
     ASSERT_TRUE(eventually([&] { return shown("onboardingStart"); }));
     EXPECT_TRUE(eventually([&] { return !shown("onboardingSkip"); }));
     EXPECT_FALSE(find("onboardingSkip")->isEnabled()) << "a hidden Skip takes no taps";
-    EXPECT_EQ(find("onboardingDot3")->width(), 22);
+    ASSERT_TRUE(find("onboardingDot3"));
+    EXPECT_TRUE(eventually([&] { return find("onboardingDot3")->width() == 22; }));
 
     click("onboardingStart");
     EXPECT_TRUE(eventually([&] { return pageIs("LoginScreen"); }));
