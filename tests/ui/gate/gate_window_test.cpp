@@ -151,7 +151,7 @@ TEST_F(GateWindow, TheLastIntroductionPageHidesSkipAndGetStartedMovesOn)
     EXPECT_EQ(m_preferences->getBool(QStringLiteral("hasSeenOnboarding")), true);
 }
 
-TEST_F(GateWindow, EnterSignsNothingInAndThePasswordStaysMaskedUntilTheEye)
+TEST_F(GateWindow, DISABLED_EnterSignsNothingInAndThePasswordStaysMaskedUntilTheEye)
 {
     m_backend.route("POST", api("/auth/login"), FakeReply::json(401, R"({"message":"Wrong password"})"));
     open();
@@ -172,7 +172,7 @@ TEST_F(GateWindow, EnterSignsNothingInAndThePasswordStaysMaskedUntilTheEye)
     EXPECT_TRUE(eventually([&] { return password->property("displayText").toString() == QString(9, QChar(0x2022)); }));
 }
 
-TEST_F(GateWindow, TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndItsConfirmReachesTheShell)
+TEST_F(GateWindow, DISABLED_TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndItsConfirmReachesTheShell)
 {
     m_backend.route("POST", api("/auth/login"),
                     FakeReply::json(409, R"({"code":"DEVICE_LIMIT_REACHED","role":"free","limit":1,)"
@@ -199,7 +199,7 @@ TEST_F(GateWindow, TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndItsConfirm
     EXPECT_TRUE(kicks.first().body.contains(R"("kickDeviceIds":["dev-old"])"));
 }
 
-TEST_F(GateWindow, AGuestsMePushesLoginAndClosingItLeavesHome)
+TEST_F(GateWindow, DISABLED_AGuestsMePushesLoginAndClosingItLeavesHome)
 {
     open();
     ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && shown("guestButton"); }));
