@@ -58,6 +58,9 @@ void LoginScreenModel::setPassword(const QString &password)
 
 QString LoginScreenModel::errorText() const
 {
+    // QML reads the bindings before the view model has its scope.
+    if (!isStarted())
+        return {};
     if (container().read(authProvider).errorCode() == AuthErrorCode::sessionRevoked)
         return text("loginRevoked");
     return m_error ? localizeApiError(*m_error, localizations()) : QString();
