@@ -10,6 +10,7 @@
 #include "l10n/texts/account_texts.h"
 #include "l10n/texts/world_map_texts.h"
 #include "l10n/texts/help_texts.h"
+#include "l10n/texts/gate_texts.h"
 
 #include <array>
 
@@ -28,6 +29,7 @@ std::span<const TextSection> allTextSections()
         accountTexts(),
         worldMapTexts(),
         helpTexts(),
+        gateTexts(),
     };
     return sections;
 }

@@ -33,7 +33,8 @@ Rectangle {
         anchors.fill: parent
         navigator: AppHosts.navigator
 
-        initialItem: HomeScreen {}
+        initialItem: AuthGate {
+        }
     }
 
     DialogHost {

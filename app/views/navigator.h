@@ -23,6 +23,8 @@ public:
     virtual void replace(const Route &route) = 0;
     // Pushes the page and completes once it has left the stack: popped, replaced or cleared.
     virtual QCoro::Task<void> pushAndWait(Route route) = 0;
+    // Whether a page sits above the root, so that popping leaves the current page.
+    virtual bool canPop() const = 0;
 };
 
 }  // namespace marvu

@@ -47,6 +47,7 @@ public:
         emit pushRequested(route.page, route.properties);
         co_await left.future();
     }
+    bool canPop() const override { return m_record.depth() > 0; }
 
 signals:
     void pushRequested(const QUrl &page, const QVariantMap &properties);

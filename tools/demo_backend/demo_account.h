@@ -24,10 +24,15 @@ struct DemoAccount {
     QList<DemoDevice> devices;
     qint64 credits = 0;
     bool referralBlocked = false;  // barred from invitations and redeeming credits
+    bool degraded = false;  // served on slower nodes
+    std::optional<QString> degradeReason = std::nullopt;
 };
 
 // The accounts a demo run starts with: one of each tier, one already at its device limit, one
-// blocked, one barred from the invitation programme. Their names and passwords are printed at start.
+// blocked, one barred from the invitation programme, and one for each state the sign-in gate and the
+// account screens show: a membership about to end, an ended one, a degraded free account, free data
+// nearly and fully used, and a VIP account over its device limit with a web login among its devices.
+// Their names and passwords are printed at start.
 QList<DemoAccount> sampleAccounts();
 
 }  // namespace marvu::demo

@@ -298,8 +298,9 @@ Reply DemoBackend::me(const Request &request)
     const std::optional<DemoSession> session = authorize(request, refused);
     if (!session)
         return refused;
-    Json user = userJson(*accountOf(*session));
-    user["quotaExceeded"] = false;
+    const DemoAccount &account = *accountOf(*session);
+    Json user = userJson(account);
+    user["quotaExceeded"] = account.bytesQuota > 0 && account.bytesUsed >= account.bytesQuota;
     return jsonReply(200, user);
 }
 
@@ -429,7 +430,8 @@ Json DemoBackend::userJson(const DemoAccount &account) const
                 {"bytesQuota", account.bytesQuota},
                 {"unreadNotifications", 0},
                 {"unreadTicketReplies", 0},
-                {"degraded", false},
+                {"degraded", account.degraded},
+                {"degradeReason", account.degradeReason ? jsonString(*account.degradeReason) : Json(nullptr)},
                 {"referralBlocked", account.referralBlocked}};
 }
 

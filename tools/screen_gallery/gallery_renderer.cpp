@@ -1,6 +1,7 @@
 #include "gallery_renderer.h"
 
 #include "gallery_sheet.h"
+#include "gate_sheet_properties.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_notifier.h"
 #include "state/provider_container.h"
@@ -27,6 +28,8 @@ constexpr int settleStepMs = 50;
 // Sample data for sheets that need C++ objects.
 QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
 {
+    if (QVariantMap sample = gateSheetProperties(sheet, chinese, owner); !sample.isEmpty())
+        return sample;
     if (sheet != QLatin1String("snackbar"))
         return {};
     auto *host = new QmlSnackbarHost(owner);

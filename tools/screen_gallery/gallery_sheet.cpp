@@ -56,6 +56,16 @@ std::vector<GallerySheet> gallerySheets()
         sheet("feedback_screen", "FeedbackSheet.qml"),
         sheet("help_center_screen", "HelpCenterSheet.qml"),
         sheet("service_status_screen", "ServiceStatusSheet.qml"),
+        sheet("onboarding_screen", "OnboardingSheet.qml"),
+        sheet("onboarding_screen_last", "OnboardingLastSheet.qml"),
+        sheet("login_screen", "LoginSheet.qml"),
+        sheet("register_screen", "RegisterSheet.qml"),
+        sheet("device_conflict_free", "DeviceConflictSheet.qml"),
+        sheet("device_conflict_vip", "DeviceConflictSheet.qml"),
+        sheet("gate_progress", "GateProgressSheet.qml"),
+        sheet("quota_nudge", "QuotaNudgeSheet.qml"),
+        sheet("quota_wall", "QuotaWallSheetSheet.qml"),
+        sheet("main_shell", "MainShellSheet.qml"),
     };
 }
 

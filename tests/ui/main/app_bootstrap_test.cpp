@@ -4,7 +4,9 @@
 #include "services/encrypted_file_store.h"
 #include "services/json_preferences_store.h"
 #include "state/root_scope.h"
+#include "fixtures/fake_backend/fake_backend.h"
 #include "support/run_task.h"
+#include "support/scoped_mirror_bases.h"
 #include "theme/app_theme.h"
 #include "theme/theme_notifier.h"
 
@@ -56,6 +58,9 @@ protected:
     }
 
     QTemporaryDir m_dataHome;
+    // The root view starts the mirror and block-list loading: they reach this backend only.
+    fake::FakeBackend m_backend;
+    test::ScopedMirrorBases m_bases{{m_backend.listen().toString() + QStringLiteral("/api/v1")}};
     std::unique_ptr<QQuickView> m_view = std::make_unique<QQuickView>();
 };
 

@@ -1,0 +1,7 @@
+#include "providers/onboarding_provider.h"
+
+namespace marvu {
+
+const NotifierProvider<OnboardingNotifier> onboardingProvider;
+
+}  // namespace marvu

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Marvu
+
+// The device choice at the device limit. Only its buttons close it: confirm finishes with the ticked
+// ids, Cancel with nothing; taps outside and Escape are ignored.
+Popup {
+    id: dialog
+
+    property DeviceConflictModel model
+
+    signal finished(var result)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 48 : 440)
+    modal: true
+    padding: 24
+    closePolicy: Popup.NoAutoClose
+
+    background: Rectangle {
+        radius: 16
+        color: AppThemeX.colors.surface
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            objectName: "conflictTitle"
+            Layout.fillWidth: true
+            text: dialog.model ? dialog.model.title : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            color: AppThemeX.colors.onSurface
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: dialog.model ? dialog.model.body : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppThemeX.colors.onSurfaceVariant
+        }
+
+        ListView {
+            id: devices
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, dialog.parent ? dialog.parent.height * 0.5 : 320)
+            clip: true
+            interactive: contentHeight > height
+            model: dialog.model ? dialog.model.rows : []
+
+            delegate: Column {
+                required property var modelData
+                required property int index
+
+                width: ListView.view.width
+
+                Rectangle {
+                    visible: index > 0
+                    width: parent.width
+                    height: 1
+                    color: AppThemeX.palette.divider
+                }
+
+                RowLayout {
+                    width: parent.width
+                    spacing: 8
+
+                    CheckBox {
+                        objectName: "deviceCheck_" + modelData.id
+                        checked: modelData.checked
+                        enabled: !dialog.model.isFree
+                        onToggled: dialog.model.setChecked(modelData.id, checked)
+                    }
+
+                    Column {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+
+                        Text {
+                            width: parent.width
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            color: AppThemeX.colors.onSurface
+                        }
+
+                        Text {
+                            width: parent.width
+                            text: modelData.subtitle
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: AppThemeX.colors.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                objectName: "conflictCancel"
+                flat: true
+                text: dialog.model ? dialog.model.cancelLabel : ""
+                onClicked: dialog.finished(undefined)
+            }
+
+            Button {
+                objectName: "conflictConfirm"
+                highlighted: true
+                Material.background: AppThemeX.colors.primary
+                enabled: dialog.model ? dialog.model.confirmEnabled : false
+                text: dialog.model ? dialog.model.confirmLabel : ""
+                onClicked: dialog.finished(dialog.model.selectedIds)
+            }
+        }
+    }
+}

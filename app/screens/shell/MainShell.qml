@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marvu
+
+// The three tabs, Home, Plans and Me, all kept loaded so switching never rebuilds a page, over a
+// bottom bar whose labels always show. A page that cannot be loaded leaves a plain notice in its place.
+Rectangle {
+    id: shell
+
+    property alias viewModel: vm
+
+    color: AppThemeX.pageBackground
+
+    MainShellModel {
+        id: vm
+    }
+
+    component TabPage: Item {
+        id: tab
+
+        property url page
+
+        Loader {
+            id: loader
+
+            anchors.fill: parent
+            source: tab.page
+        }
+
+        Text {
+            anchors.centerIn: parent
+            visible: loader.status === Loader.Error
+            text: L10n.texts.shellPageMissing
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            color: AppThemeX.colors.onSurfaceVariant
+        }
+    }
+
+    component ShellTab: TabButton {
+        id: button
+
+        property string iconName
+        property string activeIconName
+        property bool dot: false
+        property int tabIndex
+
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        checkable: false
+        checked: vm.currentIndex === tabIndex
+        display: AbstractButton.TextUnderIcon
+        font.pixelSize: 12
+        onClicked: vm.tapTab(tabIndex)
+
+        contentItem: Column {
+            spacing: 2
+
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 24
+                height: 24
+
+                MaterialIcon {
+                    anchors.fill: parent
+                    name: button.checked ? button.activeIconName : button.iconName
+                    size: 24
+                    color: button.checked ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
+                }
+
+                Rectangle {
+                    objectName: "tabDot"
+                    visible: button.dot
+                    width: 8
+                    height: 8
+                    radius: 4
+                    x: parent.width - 6
+                    y: -2
+                    color: AppThemeX.palette.danger
+                }
+            }
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: button.text
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: button.checked ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        StackLayout {
+            objectName: "shellTabs"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: vm.currentIndex
+
+            TabPage {
+                objectName: "homeTab"
+                page: vm.homePage
+            }
+
+            TabPage {
+                objectName: "plansTab"
+                page: vm.plansPage
+            }
+
+            TabPage {
+                objectName: "meTab"
+                page: vm.profilePage
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            height: 1
+            color: AppThemeX.palette.divider
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+            spacing: 0
+
+            ShellTab {
+                objectName: "homeTabButton"
+                tabIndex: 0
+                text: L10n.texts.shellHome
+                iconName: "home"
+                activeIconName: "home"
+                dot: vm.homeDot
+            }
+
+            ShellTab {
+                objectName: "plansTabButton"
+                tabIndex: 1
+                text: L10n.texts.shellPlans
+                iconName: "workspace_premium"
+                activeIconName: "workspace_premium"
+            }
+
+            ShellTab {
+                objectName: "meTabButton"
+                tabIndex: 2
+                text: L10n.texts.shellMe
+                iconName: "person_outline"
+                activeIconName: "person"
+                dot: vm.meDot
+            }
+        }
+    }
+}
