@@ -1,6 +1,6 @@
 #include "screens/devices/device_tile_text.h"
 
-#include "screens/devices/format_last_seen.h"
+#include "l10n/last_seen_text.h"
 
 #include <QStringList>
 

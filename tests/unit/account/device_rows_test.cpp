@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "screens/devices/device_tile_text.h"
-#include "screens/devices/format_last_seen.h"
+#include "l10n/last_seen_text.h"
 
 #include <gtest/gtest.h>
 
