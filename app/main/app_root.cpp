@@ -5,6 +5,11 @@
 #include "platform/system_appearance.h"
 #include "providers/secure_store_provider.h"
 #include "screens/tickets/ticket_routes.h"
+#include "providers/referral_providers.h"
+#include "screens/about/about_update_check.h"
+#include "screens/register/referral_invite_capture.h"
+#include "screens/update/manifest_about_update_check.h"
+#include "screens/update/update_service_gate_hooks.h"
 #include "services/notification_service.h"
 #include "theme/app_theme_x.h"
 #include "views/app_hosts.h"
@@ -16,6 +21,13 @@ std::vector<ProviderOverride> rootOverrides(std::shared_ptr<SecureStore> secureS
 {
     std::vector<ProviderOverride> overrides;
     overrides.push_back(secureStoreProvider.overrideWithValue(std::move(secureStore)));
+    // The sign-in screens ask the real update service; tests keep the hooks that find nothing.
+    overrides.push_back(gateUpdateHooksProvider.overrideWith(
+        [](Ref ref) -> std::shared_ptr<GateUpdateHooks> { return std::make_shared<UpdateServiceGateHooks>(ref); }));
+    overrides.push_back(aboutUpdateCheckProvider.overrideWith([] { return std::make_unique<ManifestAboutUpdateCheck>(); }));
+    overrides.push_back(inviteCaptureProvider.overrideWith([](Ref ref) -> std::shared_ptr<InviteCapture> {
+        return std::make_shared<ReferralInviteCapture>(ref.read(referralCaptureServiceProvider));
+    }));
     return overrides;
 }
 

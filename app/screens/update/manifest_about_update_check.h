@@ -1,0 +1,17 @@
+#pragma once
+
+#include "screens/about/about_update_check.h"
+
+namespace marvu {
+
+// The about screen's update line over the current update offer and the update dialog.
+class ManifestAboutUpdateCheck final : public AboutUpdateCheck {
+public:
+    QCoro::Task<void> refreshAuthenticated() override;
+    QCoro::Task<void> showUpdateDialog(DialogPresenter &dialogs) override;
+
+protected:
+    bool build() override;
+};
+
+}  // namespace marvu
