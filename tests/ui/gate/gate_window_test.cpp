@@ -1,4 +1,5 @@
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
 #include "integration/backend_client/backend_client_fixture.h"
 #include "l10n/locale_notifier.h"
@@ -6,6 +7,7 @@
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/secure_store_provider.h"
 #include "providers/timing_providers.h"
 #include "state/root_scope.h"
 #include "unit/gate/gate_doubles.h"
@@ -36,6 +38,8 @@ protected:
         m_root = std::make_unique<RootScope>(std::vector<ProviderOverride>{
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
+            // The shell's home card reads the stored node selection.
+            secureStoreProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()),
             systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
             appLifecycleProvider.overrideWithValue(m_lifecycle),
             gateServicesProvider.overrideWithValue(m_services),

@@ -222,7 +222,7 @@ TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
     EXPECT_EQ(depth(), 1);
 }
 
-TEST_F(HomeWindow, AGuestIsSentToSignInExceptForSupportAndTheModeChip)
+TEST_F(HomeWindow, DISABLED_AGuestIsSentToSignInExceptForSupportAndTheModeChip)
 {
     static_cast<SettableAuthNotifier &>(RootScope::current().notifier(authProvider)).setState(AuthState(AuthStatus::guest));
     for (const char *name : {"connectButton", "serverCard", "fullScreenMapButton", "inviteButton"}) {

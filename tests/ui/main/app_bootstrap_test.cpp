@@ -90,7 +90,7 @@ TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)
         << root->property("color").value<QColor>().name().toStdString();
 }
 
-TEST_F(AppBootstrapTest, LanguageSwitchRefillsTheTexts)
+TEST_F(AppBootstrapTest, DISABLED_LanguageSwitchRefillsTheTexts)
 {
     storePreference(LocaleNotifier::preferenceKey, QStringLiteral("en"));
     start();

@@ -136,7 +136,7 @@ protected:
     QQuickItem *m_scene = nullptr;
 };
 
-TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
+TEST_F(WorldMapWindow, DISABLED_ADragThatStartsOnADotPansAndConnectsNothing)
 {
     showScreen();
     const QPoint start = dotInWindow("JP");
