@@ -155,7 +155,7 @@ TEST_F(GateWindow, TheLastIntroductionPageHidesSkipAndGetStartedMovesOn)
     EXPECT_EQ(m_preferences->getBool(QStringLiteral("hasSeenOnboarding")), true);
 }
 
-TEST_F(GateWindow, DISABLED_EnterSignsNothingInAndThePasswordStaysMaskedUntilTheEye)
+TEST_F(GateWindow, EnterSignsNothingInAndThePasswordStaysMaskedUntilTheEye)
 {
     m_backend.route("POST", api("/auth/login"), FakeReply::json(401, R"({"message":"Wrong password"})"));
     open();
@@ -176,7 +176,7 @@ TEST_F(GateWindow, DISABLED_EnterSignsNothingInAndThePasswordStaysMaskedUntilThe
     EXPECT_TRUE(eventually([&] { return password->property("displayText").toString() == QString(9, QChar(0x2022)); }));
 }
 
-TEST_F(GateWindow, DISABLED_TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndItsConfirmReachesTheShell)
+TEST_F(GateWindow, TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndItsConfirmReachesTheShell)
 {
     m_backend.route("POST", api("/auth/login"),
                     FakeReply::json(409, R"({"code":"DEVICE_LIMIT_REACHED","role":"free","limit":1,)"
@@ -203,7 +203,7 @@ TEST_F(GateWindow, DISABLED_TheFullAccountsDeviceChoiceIgnoresAnOutsideClickAndI
     EXPECT_TRUE(kicks.first().body.contains(R"("kickDeviceIds":["dev-old"])"));
 }
 
-TEST_F(GateWindow, DISABLED_AGuestsMePushesLoginAndClosingItLeavesHome)
+TEST_F(GateWindow, AGuestsMePushesLoginAndClosingItLeavesHome)
 {
     open();
     ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && shown("guestButton"); }));
