@@ -5,7 +5,7 @@
 #include "providers/preferences_store_provider.h"
 #include "providers/update_host_provider.h"
 #include "services/app_update_service.h"
-#include "views/desktop_url_launcher.h"
+#include "providers/url_launcher_provider.h"
 
 namespace marvu {
 
@@ -15,7 +15,7 @@ const Provider<std::shared_ptr<AppUpdateService>> appUpdateServiceProvider([](Re
     environment.makePlainClient = ref.read(httpClientFactoryProvider);
     environment.preferences = [store = ref.read(preferencesStoreProvider)] { return store; };
     environment.host = ref.read(updateHostProvider);
-    environment.urlLauncher = std::make_shared<DesktopUrlLauncher>();
+    environment.urlLauncher = ref.read(urlLauncherProvider);
     environment.packageFolder = AppUpdateService::Environment::standardPackageFolder();
     return std::make_shared<AppUpdateService>(std::move(environment));
 });
