@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -50,8 +49,8 @@ int showSheet(const QString &name)
 //   screen_gallery --show SHEET
 int main(int argc, char **argv)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QGuiApplication app(argc, argv);
+    marvu::useAppControlsStyle();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders every shared view and screen to PNG files."));

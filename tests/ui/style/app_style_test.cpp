@@ -1,0 +1,84 @@
+#include "main/app_root_view.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace marvu {
+namespace {
+
+// The stock controls ignore a screen reader's press; the app's style makes it act as a click.
+class AppStyle : public testing::Test {
+protected:
+    AppStyle()
+    {
+        useAppControlsStyle();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    std::unique_ptr<QQuickItem> create(const QString &control, const QString &properties = {})
+    {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick.Controls\n%1 { %2 }").arg(control, properties).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/app_style_test.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        return std::unique_ptr<QQuickItem>(item);
+    }
+
+    static void press(QQuickItem *item, const QString &action = QAccessibleActionInterface::pressAction())
+    {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(action);
+    }
+
+    QQmlEngine engine;
+};
+
+TEST_F(AppStyle, APressClicksEachButtonLikeControlOnce)
+{
+    for (const char *control : {"Button", "RoundButton", "ToolButton", "TabButton", "ItemDelegate", "MenuItem"}) {
+        SCOPED_TRACE(control);
+        auto item = create(QString::fromLatin1(control), QStringLiteral("text: \"Go\""));
+        ASSERT_TRUE(item);
+        QSignalSpy clicked(item.get(), SIGNAL(clicked()));
+        press(item.get());
+        EXPECT_EQ(clicked.count(), 1);
+    }
+}
+
+TEST_F(AppStyle, APressOrToggleFlipsACheckableControlAndTellsItsHandlers)
+{
+    for (const char *control : {"CheckBox", "Switch"}) {
+        for (const QString &action : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+            SCOPED_TRACE(std::string(control) + " " + action.toStdString());
+            auto item = create(QString::fromLatin1(control));
+            ASSERT_TRUE(item);
+            QSignalSpy toggled(item.get(), SIGNAL(toggled()));
+            QSignalSpy clicked(item.get(), SIGNAL(clicked()));
+            press(item.get(), action);
+            EXPECT_TRUE(item->property("checked").toBool());
+            EXPECT_EQ(toggled.count(), 1);
+            EXPECT_EQ(clicked.count(), 1);
+        }
+    }
+}
+
+TEST_F(AppStyle, ADisabledControlIgnoresThePress)
+{
+    auto item = create(QStringLiteral("Button"), QStringLiteral("enabled: false"));
+    ASSERT_TRUE(item);
+    QSignalSpy clicked(item.get(), SIGNAL(clicked()));
+    press(item.get());
+    EXPECT_EQ(clicked.count(), 0);
+}
+
+}  // namespace
+}  // namespace marvu
