@@ -85,6 +85,7 @@ Rectangle {
                 CheckBox {
                     objectName: "rememberBox"
                     checked: vm.remember
+                    Accessible.name: L10n.texts.loginRemember
                     onToggled: vm.setRememberBox(checked)
                 }
 
@@ -127,6 +128,9 @@ Rectangle {
                 textFormat: Text.StyledText
                 font.pixelSize: 14
                 color: AppThemeX.colors.onSurfaceVariant
+                Accessible.role: Accessible.Link
+                Accessible.name: L10n.texts.loginRegisterPrompt + L10n.texts.loginRegisterLink
+                Accessible.onPressAction: vm.openRegister()
 
                 TapHandler {
                     onTapped: vm.openRegister()
@@ -137,6 +141,7 @@ Rectangle {
                 objectName: "guestButton"
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
+                text: L10n.texts.loginGuest
                 contentItem: Text {
                     text: L10n.texts.loginGuest
                     textFormat: Text.PlainText

@@ -123,6 +123,9 @@ Rectangle {
                 textFormat: Text.StyledText
                 font.pixelSize: 14
                 color: AppThemeX.colors.onSurfaceVariant
+                Accessible.role: Accessible.Link
+                Accessible.name: L10n.texts.registerSignInPrompt + L10n.texts.registerSignInLink
+                Accessible.onPressAction: vm.openSignIn()
 
                 TapHandler {
                     onTapped: vm.openSignIn()
