@@ -16,6 +16,7 @@ namespace {
 
 const QString Api = QStringLiteral("/api/v1");
 const QString DevicePathPrefix = Api + QStringLiteral("/devices/");
+const QString ConnectionSessionPathPrefix = Api + QStringLiteral("/sessions/");
 
 using Reply = fake::FakeReply;
 
@@ -105,16 +106,46 @@ void DemoBackend::installRoutes()
     route("GET", "/nodes/connect", &DemoBackend::nodesConnect);
     route("GET", "/nodes/preview", &DemoBackend::nodesPreview);
     route("GET", "/config/blocklist", &DemoBackend::blocklist);
+    route("POST", "/sessions/start", &DemoBackend::connectionSessionStart);
     route("POST", "/crash-reports/bundle", &DemoBackend::crashBundle);
     installPaymentRoutes();
     installUpdateRoutes();
     installCreditRoutes();
     installHelpRoutes();
     m_server.setFallback([this](const Request &request) {
-        const Reply reply = request.path.startsWith(DevicePathPrefix) ? deviceById(request) : supportDesk(request);
+        const Reply reply = request.path.startsWith(DevicePathPrefix)              ? deviceById(request)
+                            : request.path.startsWith(ConnectionSessionPathPrefix) ? connectionSessionUpdate(request)
+                                                                                   : supportDesk(request);
         emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
         return reply;
     });
+}
+
+Reply DemoBackend::connectionSessionStart(const Request &request)
+{
+    Reply refusalReply;
+    const std::optional<DemoSession> session = authorize(request, refusalReply);
+    if (!session)
+        return refusalReply;
+    const QString id = QStringLiteral("cs-%1").arg(m_connectionSessions.size() + 1);
+    m_connectionSessions.insert(id, session->accountId);
+    return Reply::json(201, canonicalJson(Json{{"sessionId", id.toStdString()}}));
+}
+
+// PATCH /sessions/<id>/connected and /sessions/<id>/end.
+Reply DemoBackend::connectionSessionUpdate(const Request &request)
+{
+    Reply refusalReply;
+    const std::optional<DemoSession> session = authorize(request, refusalReply);
+    if (!session)
+        return refusalReply;
+    const QStringList parts = request.path.mid(Api.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool known = parts.size() == 3 && request.method == "PATCH" &&
+                       (parts.at(2) == QLatin1String("connected") || parts.at(2) == QLatin1String("end"));
+    const QString id = known ? QUrl::fromPercentEncoding(parts.at(1).toUtf8()) : QString();
+    if (!known || m_connectionSessions.value(id) != session->accountId)
+        return refusal(404, "NOT_FOUND", "No such connection session");
+    return Reply::json(200, canonicalJson(Json{{"ok", true}}));
 }
 
 Reply DemoBackend::supportDesk(const Request &request)

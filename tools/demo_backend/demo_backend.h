@@ -69,6 +69,9 @@ private:
     Reply nodesConnect(const Request &request);
     Reply nodesPreview(const Request &request);
     Reply blocklist(const Request &request);
+    // A connection's session: started, confirmed and ended by the signed-in account that started it.
+    Reply connectionSessionStart(const Request &request);
+    Reply connectionSessionUpdate(const Request &request);
     Reply crashBundle(const Request &request);
     // Tickets (signed in), the FAQ and the ticket images (public).
     Reply supportDesk(const Request &request);
@@ -130,6 +133,7 @@ private:
     QString m_baseUrl;
     QList<DemoAccount> m_accounts;
     QHash<QString, DemoSession> m_sessions;  // by session id
+    QHash<QString, QString> m_connectionSessions;  // account id by connection session id
     QHash<QString, DemoOrder> m_orders;  // by order id
     DemoUpdateOffer m_update;
     QHash<QString, Json> m_creditHistory;  // by account id: transactions, newest first

@@ -12,6 +12,7 @@
 #include "services/mirror_service.h"
 #include "services/node_choice.h"
 #include "services/qt_http_client.h"
+#include "services/session_api_service.h"
 #include "services/system_device_info_source.h"
 #include "services/ticket_service.h"
 #include "support/run_task.h"
@@ -207,6 +208,22 @@ TEST_F(DemoBackendTest, ATicketFromCreationToCloseWithTheSupportReplyArrivingByP
     EXPECT_EQ(closed.status, TicketStatus::CLOSED);
     EXPECT_EQ(closed.closedBy, ClosedBy::USER);
     EXPECT_TRUE(closed.messages[0].isRecalled());
+}
+
+TEST_F(DemoBackendTest, AConnectionSessionIsStartedConfirmedAndEndedByItsOwnAccountOnly)
+{
+    runTask(m_auth->login("demo", "demo-pass"));
+    SessionApiService sessions(m_auth);
+    const std::optional<QString> id = runTask(sessions.start(Json::object(), QStringLiteral("jp-1")));
+    ASSERT_TRUE(id);
+    const QString path = QStringLiteral("/sessions/%1/").arg(*id);
+    EXPECT_EQ(runTask(m_auth->authenticatedPatch(path + "connected", Json{{"latencyMs", 40}})).status, 200);
+    EXPECT_EQ(runTask(m_auth->authenticatedPatch(path + "end", SessionApiService::endBody({}))).status, 200);
+    EXPECT_EQ(runTask(m_auth->authenticatedPatch("/sessions/cs-unknown/end", Json::object())).status, 404);
+
+    runTask(m_auth->login("vip", "vip-pass"));
+    EXPECT_EQ(runTask(m_auth->authenticatedPatch(path + "end", Json::object())).status, 404)
+        << "another account cannot end it";
 }
 
 }  // namespace
