@@ -1,16 +1,18 @@
 #include "install_layout.h"
 
+#include "platform/utf8_path.h"
+
 namespace marvu {
 
 InstallLayout::InstallLayout(const std::string &targetDir)
-    : targetDir(targetDir),
-      updatesFolder(targetDir + "/.updates"),
-      log(updatesFolder + "/updater.log"),
-      verdictFile(updatesFolder + "/last-result.json"),
-      payload(updatesFolder + "/payload.zip"),
-      payloadListing(updatesFolder + "/payload.list"),
-      staging(updatesFolder + "/staging"),
-      hostProgram(targetDir + "/marvu")
+    : targetDir(PathFromUtf8(targetDir)),
+      updatesFolder(PathFromUtf8(targetDir + "/.updates")),
+      log(PathFromUtf8(targetDir + "/.updates/updater.log")),
+      verdictFile(PathFromUtf8(targetDir + "/.updates/last-result.json")),
+      payload(PathFromUtf8(targetDir + "/.updates/payload.zip")),
+      payloadListing(PathFromUtf8(targetDir + "/.updates/payload.list")),
+      staging(PathFromUtf8(targetDir + "/.updates/staging")),
+      hostProgram(PathFromUtf8(targetDir + "/marvu"))
 {
 }
 

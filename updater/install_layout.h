@@ -1,23 +1,24 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace marvu {
 
 // The files the installer uses, each built by appending a fixed text to the install folder exactly as it
-// was given (no separator is added or removed).
+// was given (no separator is added or removed), from the UTF-8 text of the command line.
 struct InstallLayout {
     explicit InstallLayout(const std::string &targetDir);
 
-    std::string targetDir;
-    std::string updatesFolder;  // targetDir + "/.updates"
-    std::string log;  // updatesFolder + "/updater.log"
-    std::string verdictFile;  // updatesFolder + "/last-result.json"
-    std::string payload;  // updatesFolder + "/payload.zip"
-    std::string payloadListing;  // updatesFolder + "/payload.list", the archive's names before extraction
-    std::string staging;  // updatesFolder + "/staging"
-    std::string hostProgram;  // targetDir + "/marvu"
+    std::filesystem::path targetDir;
+    std::filesystem::path updatesFolder;  // targetDir + "/.updates"
+    std::filesystem::path log;  // updatesFolder + "/updater.log"
+    std::filesystem::path verdictFile;  // updatesFolder + "/last-result.json"
+    std::filesystem::path payload;  // updatesFolder + "/payload.zip"
+    std::filesystem::path payloadListing;  // updatesFolder + "/payload.list", the archive's names before extraction
+    std::filesystem::path staging;  // updatesFolder + "/staging"
+    std::filesystem::path hostProgram;  // targetDir + "/marvu"
 };
 
 // Paths relative to the staging folder that a package must hold, tested in this order.

@@ -10,6 +10,7 @@
 
 #include "platform/file_utilities.h"
 #include "platform/process_runner.h"
+#include "platform/utf8_path.h"
 
 #include <fstream>
 #include <sstream>
@@ -33,7 +34,7 @@ bool succeeded(const ProcessOutcome &outcome)
     return outcome.started && !outcome.timedOut && outcome.exitCode == 0;
 }
 
-std::string readWholeFile(const std::string &path)
+std::string readWholeFile(const std::filesystem::path &path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream contents;
@@ -99,7 +100,7 @@ void InstallerRun::stagePayload()
     std::error_code ignored;
     std::filesystem::remove(m_layout.payload, ignored);
     try {
-        CopyToNewFile(m_options.zip, m_layout.payload);
+        CopyToNewFile(PathFromUtf8(m_options.zip), m_layout.payload);
     } catch (const std::system_error &error) {
         Fatal("could not stage payload.zip, err=" + errorNumber(error.code()), UpdaterStage::Stage, 0);
     }
@@ -148,7 +149,7 @@ void InstallerRun::checkStaging()
 {
     for (const std::string &entry : RequiredStagingFiles()) {
         std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(m_layout.staging + "/" + entry, error)))
+        if (!std::filesystem::exists(std::filesystem::symlink_status(m_layout.staging / PathFromUtf8(entry), error)))
             Fatal("staging incomplete, missing: " + entry, UpdaterStage::VerifyStaging, 0);
     }
     if (const std::optional<std::string> entry = FindNonPlainEntry(m_layout.staging))
@@ -183,7 +184,7 @@ void InstallerRun::relaunch()
     try {
         m_runner.startDetached(host);
     } catch (const std::system_error &error) {
-        Fatal("failed to relaunch " + host.program.filename().string(), UpdaterStage::Relaunch, error.code().value());
+        Fatal("failed to relaunch " + Utf8FromPath(host.program.filename()), UpdaterStage::Relaunch, error.code().value());
     }
 }
 

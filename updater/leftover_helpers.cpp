@@ -4,6 +4,7 @@
 #include "updater_log.h"
 
 #include "platform/process_runner.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,7 @@ bool isHelperOf(const std::filesystem::path &executable, const std::filesystem::
 {
     const std::vector<std::string> &names = HelperProgramNames();
     return executable.parent_path() == installFolder
-        && std::find(names.begin(), names.end(), executable.filename().string()) != names.end();
+        && std::find(names.begin(), names.end(), Utf8FromPath(executable.filename())) != names.end();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "package_safety.h"
 
+#include "platform/utf8_path.h"
+
 namespace marvu {
 namespace {
 
@@ -49,10 +51,10 @@ std::optional<std::string> FindNonPlainEntry(const std::filesystem::path &folder
             continue;
         if (std::filesystem::is_regular_file(status) && entry->hard_link_count(error) == 1 && !error)
             continue;
-        return entry->path().lexically_relative(folder).generic_string();
+        return Utf8FromPath(entry->path().lexically_relative(folder));
     }
     if (error)
-        return folder.generic_string();
+        return Utf8FromPath(folder);
     return std::nullopt;
 }
 
@@ -69,15 +71,15 @@ std::optional<std::string> LimitModes(const std::filesystem::path &folder)
          entry.increment(error)) {
         const fs::file_status status = entry->symlink_status(error);
         if (error || fs::is_symlink(status))
-            return entry->path().lexically_relative(folder).generic_string();
+            return Utf8FromPath(entry->path().lexically_relative(folder));
         const bool runnable = fs::is_directory(status) || (status.permissions() & anyExec) != fs::perms::none;
         fs::permissions(entry->path(), runnable ? program : data, fs::perm_options::replace | fs::perm_options::nofollow,
                         error);
         if (error)
-            return entry->path().lexically_relative(folder).generic_string();
+            return Utf8FromPath(entry->path().lexically_relative(folder));
     }
     if (error)
-        return folder.generic_string();
+        return Utf8FromPath(folder);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "updater_log.h"
 
 #include "platform/process_runner.h"
+#include "platform/utf8_path.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ void WaitForParent(ProcessRunner &runner, const UpdaterLog &log, std::int32_t pr
     if (!running && parent->waitForExit(std::chrono::milliseconds(0)))
         return;
     if (!running || error || *running != expected) {
-        log.WriteLogLine("pid " + std::to_string(processId) + " is not " + hostProgram.string()
+        log.WriteLogLine("pid " + std::to_string(processId) + " is not " + Utf8FromPath(hostProgram)
                          + "; not waiting for it");
         return;
     }

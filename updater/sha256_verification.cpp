@@ -3,6 +3,7 @@
 #include "updater_log.h"
 
 #include "platform/sha256_file.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,7 @@ bool VerifySha256(const UpdaterLog &log, const std::filesystem::path &file, std:
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     // A read that failed part-way still shows what the bytes read so far hash to; it never verifies.
     if (readError)
-        log.WriteLogLine("VerifySha256: read " + file.string() + ": " + readError.message()
+        log.WriteLogLine("VerifySha256: read " + Utf8FromPath(file) + ": " + readError.message()
                          + ", err=" + std::to_string(static_cast<unsigned>(readError.value())));
     log.WriteLogLine("sha256 actual=" + actual + " expected=" + lowered);
     return !readError && actual == lowered;

@@ -1,6 +1,7 @@
 #include "tool_commands.h"
 
 #include "platform/command_line_quoting.h"
+#include "platform/utf8_path.h"
 
 namespace marvu {
 
@@ -8,26 +9,26 @@ const std::filesystem::path tarToolPath = "/usr/bin/bsdtar";
 const std::filesystem::path mirrorToolPath = "/usr/bin/rsync";
 const std::string mirrorToolName = "rsync";
 
-ProcessSpec BuildTarListCommand(const std::string &archive, const std::string &listing)
+ProcessSpec BuildTarListCommand(const std::filesystem::path &archive, const std::filesystem::path &listing)
 {
     ProcessSpec command;
     command.program = tarToolPath;
-    command.arguments = {"-tf", archive};
+    command.arguments = {"-tf", Utf8FromPath(archive)};
     command.outputFile = listing;
     return command;
 }
 
-ProcessSpec BuildTarCommand(const std::string &archive, const std::string &destination)
+ProcessSpec BuildTarCommand(const std::filesystem::path &archive, const std::filesystem::path &destination)
 {
     ProcessSpec command;
     command.program = tarToolPath;
     // Owners and permission bits come from the installer, never from the package: as root bsdtar would
     // otherwise restore the packer's user ids and set-id bits.
-    command.arguments = {"-xf", archive, "--no-same-owner", "--no-same-permissions", "-C", destination};
+    command.arguments = {"-xf", Utf8FromPath(archive), "--no-same-owner", "--no-same-permissions", "-C", Utf8FromPath(destination)};
     return command;
 }
 
-ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &destination)
+ProcessSpec BuildMirrorCommand(const std::filesystem::path &source, const std::filesystem::path &destination)
 {
     ProcessSpec command;
     command.program = mirrorToolPath;
@@ -36,7 +37,7 @@ ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &des
     // No owners or groups: the installed files are the installer's, and the install folder keeps its own.
     // Files are compared by content: a new version of the same size and time stamp must not be skipped.
     command.arguments = {"-a", "--no-owner", "--no-group", "--checksum", "--delete", "--exclude=updater",
-                         "--exclude=.updates/", "--", source + "/", destination + "/"};
+                         "--exclude=.updates/", "--", Utf8FromPath(source) + "/", Utf8FromPath(destination) + "/"};
     return command;
 }
 
@@ -47,7 +48,7 @@ bool MirrorSucceeded(std::uint32_t exitCode)
 
 std::string DisplayCommandLine(const ProcessSpec &command)
 {
-    return BuildCommandLine(command.program.string(), command.arguments);
+    return BuildCommandLine(Utf8FromPath(command.program), command.arguments);
 }
 
 }  // namespace marvu

@@ -15,14 +15,14 @@ extern const std::filesystem::path mirrorToolPath;
 extern const std::string mirrorToolName;
 
 // bsdtar -tf <archive>, its names written to `listing`, one per line.
-ProcessSpec BuildTarListCommand(const std::string &archive, const std::string &listing);
+ProcessSpec BuildTarListCommand(const std::filesystem::path &archive, const std::filesystem::path &listing);
 
 // bsdtar -xf <archive> -C <destination>. bsdtar's defaults refuse ".." and extraction through links.
-ProcessSpec BuildTarCommand(const std::string &archive, const std::string &destination);
+ProcessSpec BuildTarCommand(const std::filesystem::path &archive, const std::filesystem::path &destination);
 
 // rsync -a --delete that makes `destination` a copy of `source`, except the running installer and the
 // updates folder, which it neither copies nor deletes.
-ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &destination);
+ProcessSpec BuildMirrorCommand(const std::filesystem::path &source, const std::filesystem::path &destination);
 
 // Whether the mirror tool's exit code means the install folder now matches the staging folder.
 bool MirrorSucceeded(std::uint32_t exitCode);

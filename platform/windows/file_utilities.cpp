@@ -1,5 +1,6 @@
 #include "platform/file_utilities.h"
 
+#include "platform/utf8_path.h"
 #include "windows/unique_handle.h"
 #include "windows/win32_error.h"
 
@@ -59,7 +60,7 @@ void writeAll(HANDLE file, std::string_view bytes, const std::filesystem::path &
     if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         throw lastWin32Error("write", path);
     if (written != bytes.size())
-        throw std::system_error(ERROR_WRITE_FAULT, std::system_category(), "write " + path.string() + " (short write)");
+        throw std::system_error(ERROR_WRITE_FAULT, std::system_category(), "write " + Utf8FromPath(path) + " (short write)");
 }
 
 std::wstring lowered(std::wstring text)
@@ -139,7 +140,7 @@ void CopyToNewFile(const std::filesystem::path &source, const std::filesystem::p
         throw lastWin32Error("open", source);
     if (::GetFileType(from.get()) != FILE_TYPE_DISK)
         throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
-                                "copy " + source.string() + " (not a regular file)");
+                                "copy " + Utf8FromPath(source) + " (not a regular file)");
 
     // CREATE_NEW refuses any existing entry, a link included, so nothing planted there is written through.
     UniqueHandle to(::CreateFileW(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -1,5 +1,6 @@
 #include "platform/sha256_file.h"
 
+#include "platform/utf8_path.h"
 #include "windows/unique_handle.h"
 #include "windows/win32_error.h"
 
@@ -56,7 +57,7 @@ Sha256Digest Sha256OfFile(const std::filesystem::path &file)
     std::error_code readError;
     const Sha256Digest digest = Sha256OfFile(file, readError);
     if (readError)
-        throw std::system_error(readError, "read " + file.string());
+        throw std::system_error(readError, "read " + Utf8FromPath(file));
     return digest;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf8_path.h"
+
 #include <windows.h>
 
 #include <filesystem>
@@ -12,7 +14,7 @@ namespace marvu {
 inline std::system_error lastWin32Error(const std::string &operation, const std::filesystem::path &path)
 {
     const DWORD error = ::GetLastError();
-    return std::system_error(static_cast<int>(error), std::system_category(), operation + " " + path.string());
+    return std::system_error(static_cast<int>(error), std::system_category(), operation + " " + Utf8FromPath(path));
 }
 
 }  // namespace marvu

@@ -1,6 +1,7 @@
 #include "windows/windows_process_runner.h"
 
 #include "platform/command_line_quoting.h"
+#include "platform/utf8_path.h"
 
 #include "windows/wide_text.h"
 #include "windows/win32_error.h"
@@ -25,7 +26,7 @@ void requireAbsoluteProgram(const ProcessSpec &processSpec)
 {
     if (!processSpec.program.is_absolute())
         throw std::system_error(ERROR_INVALID_PARAMETER, std::system_category(),
-                                "start " + processSpec.program.string() + " (not an absolute path)");
+                                "start " + Utf8FromPath(processSpec.program) + " (not an absolute path)");
 }
 
 const wchar_t *workingFolderOf(const ProcessSpec &processSpec)

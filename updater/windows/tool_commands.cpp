@@ -1,6 +1,7 @@
 #include "tool_commands.h"
 
 #include "platform/command_line_quoting.h"
+#include "platform/utf8_path.h"
 
 #include "windows/wide_text.h"
 
@@ -26,28 +27,28 @@ const std::filesystem::path tarToolPath = SystemToolPath(L"tar.exe");
 const std::filesystem::path mirrorToolPath = SystemToolPath(L"robocopy.exe");
 const std::string mirrorToolName = "robocopy";
 
-ProcessSpec BuildTarListCommand(const std::string &archive, const std::string &listing)
+ProcessSpec BuildTarListCommand(const std::filesystem::path &archive, const std::filesystem::path &listing)
 {
     ProcessSpec command;
     command.program = tarToolPath;
-    command.arguments = {"-tf", archive};
+    command.arguments = {"-tf", Utf8FromPath(archive)};
     command.outputFile = listing;
     return command;
 }
 
-ProcessSpec BuildTarCommand(const std::string &archive, const std::string &destination)
+ProcessSpec BuildTarCommand(const std::filesystem::path &archive, const std::filesystem::path &destination)
 {
     ProcessSpec command;
     command.program = tarToolPath;
-    command.arguments = {"-xf", archive, "-C", destination};
+    command.arguments = {"-xf", Utf8FromPath(archive), "-C", Utf8FromPath(destination)};
     return command;
 }
 
-ProcessSpec BuildMirrorCommand(const std::string &source, const std::string &destination)
+ProcessSpec BuildMirrorCommand(const std::filesystem::path &source, const std::filesystem::path &destination)
 {
     ProcessSpec command;
     command.program = mirrorToolPath;
-    command.arguments = {source, destination, "/MIR", "/XF", "updater.exe", "unins000.exe", "unins000.dat",
+    command.arguments = {Utf8FromPath(source), Utf8FromPath(destination), "/MIR", "/XF", "updater.exe", "unins000.exe", "unins000.dat",
                          "/XD", ".updates", "/NP", "/NJH", "/NJS", "/R:2", "/W:2"};
     return command;
 }
@@ -60,7 +61,7 @@ bool MirrorSucceeded(std::uint32_t exitCode)
 
 std::string DisplayCommandLine(const ProcessSpec &command)
 {
-    return BuildCommandLine(WideToUtf8(command.program.wstring()), command.arguments);
+    return BuildCommandLine(Utf8FromPath(command.program), command.arguments);
 }
 
 }  // namespace marvu

@@ -4,6 +4,7 @@
 
 #include "platform/process_runner.h"
 #include "platform/sha256_file.h"
+#include "platform/utf8_path.h"
 
 #include <windows.h>
 
@@ -219,6 +220,46 @@ TEST_F(WindowsUpdaterEndToEnd, GoodPackageIsInstalledAndTheHostStartedAgain)
     EXPECT_FALSE(fs::exists(payload));
     EXPECT_FALSE(fs::exists(staging));
     EXPECT_TRUE(fs::exists(package));
+}
+
+TEST_F(WindowsUpdaterEndToEnd, InstallFolderAndPackageNamedInOtherScriptsAreFound)
+{
+    const fs::path otherInstall = root / u8"Programme \u00fcber \u5b89\u88c5";
+    const fs::path otherPackage = root / u8"\u4e0b\u8f7d \u00e9t\u00e9" / "package.zip";
+    fs::create_directories(otherInstall / "data");
+    fs::create_directories(otherPackage.parent_path());
+    WriteFile(otherInstall / "marvu.exe", fakeHostBytes());
+    WriteFile(otherInstall / "data/app.so", "old app");
+    ZipWriter zip;
+    addCompletePackage(zip);
+    zip.write(otherPackage);
+    const std::string packageDigest = hexDigest(otherPackage);
+    ProcessSpec parentSpec;
+    parentSpec.program = otherInstall / "marvu.exe";
+    parentSpec.arguments = {"--exit-after-ms", "3000"};
+    const auto parent = runner->start(parentSpec);
+
+    const std::string installText = marvu::Utf8FromPath(otherInstall);
+    const std::string packageText = marvu::Utf8FromPath(otherPackage);
+    EXPECT_EQ(runUpdater({"--pid", std::to_string(parent->id()), "--zip", packageText, "--target-dir", installText,
+                          "--sha256", packageDigest}),
+              0);
+
+    EXPECT_TRUE(parent->waitForExit(0ms)) << "the host in that folder was recognised and awaited";
+    EXPECT_EQ(withoutStamp(ReadFile(otherInstall / ".updates/last-result.json")), R"({"ok":true,"stage":"done","exitCode":0})");
+    EXPECT_EQ(ReadFile(otherInstall / "data/app.so"), "new app");
+    const std::vector<std::string> logged = ReadLogMessages(otherInstall / ".updates/updater.log");
+    ASSERT_GE(logged.size(), 2u);
+    EXPECT_EQ(logged[1], "--pid=" + std::to_string(parent->id()) + " --zip=" + packageText + " --target-dir="
+                             + installText + " --sha256=" + packageDigest)
+        << "the log carries the paths in UTF-8";
+    EXPECT_EQ(logged.back(), "updater finished successfully");
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (ReadFile(hostRecord).find("start cwd=" + installText + " args=0\n") == std::string::npos
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_NE(ReadFile(hostRecord).find("start cwd=" + installText + " args=0\n"), std::string::npos)
+        << ReadFile(hostRecord);
 }
 
 TEST_F(WindowsUpdaterEndToEnd, MissingOptionOrWrongFolderExitsWithoutATrace)
