@@ -65,8 +65,11 @@ Rectangle {
             anchors.rightMargin: 8
             spacing: 4
 
-            HomeAnnouncementSlot {
+            // Takes the free width up to its own; nothing at all without announcements.
+            AnnouncementChip {
+                objectName: "announcementChip"
                 Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 onTapped: vm.openAnnouncements()
             }
 

@@ -1,6 +1,6 @@
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/ui/qml_test_window.h"
 #include "l10n/locale_notifier.h"
-#include "main/app_root_view.h"
 #include "providers/device_providers.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/vpn_provider.h"
@@ -8,15 +8,13 @@
 #include "state/root_scope.h"
 #include "views/app_hosts.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace marvu;
+using namespace marvu::test;
 
 namespace {
 
@@ -44,127 +42,112 @@ Device device(const char *id, const char *label, bool current)
 // and device list the test controls.
 class AccountPages : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        registerAppQmlTypes();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData(R"(
-            import QtQuick
-            import Marvu
-            Item {
-                property alias stack: stack
-                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: Item {} }
-                DialogHost { presenter: AppHosts.dialogs }
-            })", QUrl(QStringLiteral("qrc:/account_pages_test.qml")));
-        m_scene = qobject_cast<QQuickItem *>(component.create());
-        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
-        m_window.resize(420, 640);
-        m_scene->setParentItem(m_window.contentItem());
-        m_scene->setSize(QSizeF(420, 640));
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-    }
-
-    void TearDown() override { delete m_scene; }
+    void SetUp() override { ASSERT_TRUE(m_ui.show({"Item {}", QSize(420, 640)})); }
 
     void push(const Route &route)
     {
-        const int before = depth();
-        AppHosts::of(&m_engine)->navigator()->push(route);
-        ASSERT_TRUE(eventually([&] { return depth() == before + 1 && !stack()->property("busy").toBool(); }));
+        const int before = m_ui.depth();
+        AppHosts::of(&m_ui.engine())->navigator()->push(route);
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == before + 1 && !m_ui.stackBusy(); }));
     }
-
-    QObject *stack() const { return m_scene->property("stack").value<QObject *>(); }
-    int depth() const { return stack()->property("depth").toInt(); }
-    QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
-
-    // Searched along the visual tree: list delegates and popups have no object parent there.
-    static QQuickItem *findIn(QQuickItem *root, const char *name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == QLatin1String(name))
-                return child;
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickItem *find(const char *name) const { return findIn(m_window.contentItem(), name); }
-
-    void click(QQuickItem *item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     LinesVpnNotifier &engine()
     {
         return static_cast<LinesVpnNotifier &>(m_root.container().notifier(vpnProvider));
     }
 
+    QList<Device> m_devices{device("d1", "Ann's PC", true), device("d2", "Phone", false)};
     RootScope m_root{std::vector<ProviderOverride>{
         preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
         systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
         vpnProvider.overrideWith([] { return std::make_unique<LinesVpnNotifier>(); }),
-        devicesProvider.overrideWith([](Ref) -> QCoro::Task<QList<Device>> {
-            co_return QList<Device>{device("d1", "Ann's PC", true), device("d2", "Phone", false)};
-        }),
+        devicesProvider.overrideWith([this](Ref) -> QCoro::Task<QList<Device>> { co_return m_devices; }),
     }};
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    QQuickItem *m_scene = nullptr;
+    QmlTestWindow m_ui;
 };
 
 TEST_F(AccountPages, SevenVersionTapsOpenTheLogViewer)
 {
     push(aboutScreenRoute());
-    QQuickItem *version = find("versionText");
+    QQuickItem *version = m_ui.find("versionText");
     ASSERT_TRUE(version);
     for (int tap = 1; tap <= 6; ++tap) {
-        click(version);
+        m_ui.click(version);
         QTest::qWait(20);
     }
     QTest::qWait(100);
-    EXPECT_EQ(depth(), 2);
-    click(version);
-    ASSERT_TRUE(eventually([&] { return depth() == 3 && !stack()->property("busy").toBool(); }));
-    QQuickItem *log = currentPage();
+    EXPECT_EQ(m_ui.depth(), 2);
+    m_ui.click(version);
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 3 && !m_ui.stackBusy(); }));
+    QQuickItem *log = m_ui.currentPage();
     ASSERT_TRUE(log);
-    EXPECT_TRUE(findIn(log, "logList"));
-    EXPECT_TRUE(findIn(log, "emptyLog")->isVisible());
+    EXPECT_TRUE(QmlTestWindow::findIn(log, "logList"));
+    EXPECT_TRUE(QmlTestWindow::findIn(log, "emptyLog")->isVisible());
 }
 
 TEST_F(AccountPages, TheRenameDialogKeepsFiftyCharactersAndEnterSavesNothing)
 {
     push(devicesScreenRoute());
-    QQuickItem *page = currentPage();
-    ASSERT_TRUE(eventually([&] { return find("deviceTile") != nullptr; }));
+    QQuickItem *page = m_ui.currentPage();
+    ASSERT_TRUE(eventually([&] { return m_ui.find("deviceTile") != nullptr; }));
     QObject *model = page->property("viewModel").value<QObject *>();
     ASSERT_TRUE(model);
     QMetaObject::invokeMethod(model, "rename", Q_ARG(QString, QStringLiteral("d2")));
 
     QQuickItem *field = nullptr;
-    ASSERT_TRUE(eventually([&] { return (field = find("renameField")) && field->hasActiveFocus(); }));
+    ASSERT_TRUE(eventually([&] { return (field = m_ui.find("renameField")) && field->hasActiveFocus(); }));
     EXPECT_EQ(field->property("text").toString(), "Phone");
     field->setProperty("text", QString());
     for (int key = 0; key < 60; ++key)
-        QTest::keyClick(&m_window, 'a');
+        QTest::keyClick(&m_ui.window(), 'a');
     EXPECT_EQ(field->property("text").toString(), QString(50, QLatin1Char('a')));
-    EXPECT_EQ(find("renameCounter")->property("text").toString(), "50/50");
+    EXPECT_EQ(m_ui.find("renameCounter")->property("text").toString(), "50/50");
 
-    QTest::keyClick(&m_window, Qt::Key_Return);
-    QTest::keyClick(&m_window, Qt::Key_Enter);
+    QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+    QTest::keyClick(&m_ui.window(), Qt::Key_Enter);
     QTest::qWait(100);
-    ASSERT_TRUE(find("renameField"));
-    EXPECT_TRUE(find("renameField")->isVisible());
+    ASSERT_TRUE(m_ui.find("renameField"));
+    EXPECT_TRUE(m_ui.find("renameField")->isVisible());
 
     // A tap outside closes it without a result.
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, QPoint(210, 620));
-    EXPECT_TRUE(eventually([&] { return find("renameField") == nullptr; }));
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, QPoint(210, 620));
+    EXPECT_TRUE(eventually([&] { return m_ui.find("renameField") == nullptr; }));
+}
+
+TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
+{
+    Device web = device("d2", "The family laptop in the study that everybody uses for homework and games", false);
+    web.platform = QStringLiteral("web");
+    m_devices = {device("d1", "My personal workstation with a name much longer than the row", true), web};
+    push(devicesScreenRoute());
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceTile") != nullptr; }));
+
+    QList<QQuickItem *> tiles;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("deviceTile"))
+            tiles.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(m_ui.currentPage());
+    ASSERT_EQ(tiles.size(), 2);
+    for (QQuickItem *tile : tiles) {
+        QQuickItem *label = QmlTestWindow::findIn(tile, "deviceLabel");
+        QQuickItem *menu = QmlTestWindow::findIn(tile, "deviceMenuButton");
+        const bool current = QmlTestWindow::findIn(tile, "thisDeviceBadge")->isVisible();
+        QQuickItem *badge = QmlTestWindow::findIn(tile, current ? "thisDeviceBadge" : "webLoginBadge");
+        ASSERT_TRUE(label && menu && badge);
+        EXPECT_TRUE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
+        EXPECT_TRUE(badge->isVisible());
+        const QRectF tileRect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        const QRectF badgeRect = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+        const QRectF menuRect = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+        const QRectF labelRect = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        EXPECT_LE(labelRect.right(), badgeRect.left());
+        EXPECT_LE(badgeRect.right(), menuRect.left());
+        EXPECT_LE(menuRect.right(), tileRect.right());
+        EXPECT_GT(labelRect.width(), 40) << "the label keeps room to be read";
+    }
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/timing/virtual_timer_source.h"
+#include "fixtures/ui/qml_test_window.h"
 #include "l10n/locale_notifier.h"
-#include "main/app_root_view.h"
+#include "providers/announcement_providers.h"
 #include "providers/auth_provider.h"
 #include "providers/favorites_notifier.h"
 #include "providers/latency_providers.h"
@@ -23,10 +24,7 @@
 #include "views/app_hosts.h"
 
 #include <QAccessible>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +32,7 @@
 
 using namespace marvu;
 using namespace marvu::fake;
+using namespace marvu::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -51,6 +50,15 @@ AuthState member(const char *role, std::chrono::hours left)
     user.role = QString::fromLatin1(role);
     user.vipExpiresAt = IsoTime::utc(fixedNow() + left);
     return AuthState(AuthStatus::authenticated, user, QStringLiteral("a"), QStringLiteral("r"));
+}
+
+Announcement announcement(const char *id, const char *title)
+{
+    Announcement item;
+    item.id = QString::fromLatin1(id);
+    item.titleZh = QString::fromLatin1(title);
+    item.titleEn = QString::fromLatin1(title);
+    return item;
 }
 
 // The root view's page stack, dialog host and snack bar in a real window, showing the home
@@ -71,6 +79,9 @@ protected:
                 return std::make_unique<FixedServerListNotifier>(AsyncValue<ServerList>::data(m_nodes));
             }),
             latenciesProvider.overrideWith([](Ref) -> QCoro::Task<LatencyMap> { co_return LatencyMap(); }),
+            announcementsProvider.overrideWith([](Ref) -> QCoro::Task<QList<Announcement>> {
+                co_return QList<Announcement>{announcement("a-1", "Maintenance tonight")};
+            }),
             preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
             secureStoreProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()),
             systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
@@ -78,70 +89,23 @@ protected:
             appLifecycleProvider.overrideWithValue(m_lifecycle),
         });
         RootScope::current().read(vpnProvider);
-        registerAppQmlTypes();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_pushes = std::make_unique<QSignalSpy>(AppHosts::of(&m_engine)->navigator(), &QmlNavigator::pushRequested);
-        QQmlComponent component(&m_engine);
-        component.setData(R"(
-            import QtQuick
-            import Marvu
-            Item {
-                property alias stack: stack
-                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: HomeScreen {} }
-                DialogHost { presenter: AppHosts.dialogs }
-                SnackbarView { host: AppHosts.snackbar }
-            })", QUrl(QStringLiteral("qrc:/home_window_test.qml")));
-        m_scene = qobject_cast<QQuickItem *>(component.create());
-        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
-        m_window.resize(480, 860);
-        m_scene->setParentItem(m_window.contentItem());
-        m_scene->setSize(QSizeF(480, 860));
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        ASSERT_TRUE(eventually([&] { return find("connectBar") != nullptr; }));
+        m_pushes = std::make_unique<QSignalSpy>(AppHosts::of(&m_ui.engine())->navigator(), &QmlNavigator::pushRequested);
+        ASSERT_TRUE(m_ui.show({"HomeScreen {}", QSize(480, 860), true, true}));
+        ASSERT_TRUE(eventually([&] { return m_ui.findShown("connectBar") != nullptr; }));
     }
 
     void TearDown() override
     {
-        delete m_scene;
+        m_ui.close();
         m_root.reset();
         Clock::override(nullptr);
     }
 
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
-
-    QQuickItem *find(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        for (QObject *root : {static_cast<QObject *>(m_scene), static_cast<QObject *>(m_window.contentItem())}) {
-            for (QQuickItem *item : root->findChildren<QQuickItem *>(name)) {
-                if (item->isVisible())
-                    found = item;
-            }
-        }
-        return found;
-    }
-
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
-
-    int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
-
-    void click(QQuickItem *item)
-    {
-        ASSERT_TRUE(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-
-    void click(const QString &name)
+    void click(const char *name)
     {
         QQuickItem *item = nullptr;
-        ASSERT_TRUE(eventually([&] { return (item = find(name)) != nullptr; })) << name.toStdString();
-        click(item);
+        ASSERT_TRUE(eventually([&] { return (item = m_ui.findShown(name)) != nullptr; })) << name;
+        m_ui.click(item);
     }
 
     QStringList pushedPages() const
@@ -154,7 +118,7 @@ protected:
 
     bool popupOpen() const
     {
-        for (QObject *child : m_scene->findChildren<QObject *>()) {
+        for (QObject *child : m_ui.scene()->findChildren<QObject *>()) {
             if (child->inherits("QQuickPopupItem") && child->property("visible").toBool())
                 return true;
         }
@@ -163,11 +127,21 @@ protected:
 
     void setVpn(const VpnState &state) { m_vpn->setState(state); }
 
-    void type(const char *text)
+    // The server list, opened from the node card, with its rows laid out.
+    void openServerList()
     {
-        for (const char *key = text; *key; ++key)
-            QTest::keyClick(&m_window, *key);
+        click("serverCard");
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2 && !m_ui.stackBusy() && m_ui.findShown("fastestTile"); }));
     }
+
+    void backToHome()
+    {
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2 && !m_ui.stackBusy(); }));
+        AppHosts::of(&m_ui.engine())->navigator()->pop();
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == 1 && !m_ui.stackBusy(); }));
+    }
+
+    QStringList favorites() const { return RootScope::current().read(favoritesProvider); }
 
     ManualClock m_clock{fixedNow()};
     std::shared_ptr<VirtualTimerSource> m_timers = std::make_shared<VirtualTimerSource>(&m_clock);
@@ -176,16 +150,14 @@ protected:
     QList<Server> m_nodes = sampleNodes();
     RecordingVpnNotifier *m_vpn = nullptr;
     std::unique_ptr<RootScope> m_root;
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    QQuickItem *m_scene = nullptr;
+    QmlTestWindow m_ui;
     std::unique_ptr<QSignalSpy> m_pushes;
 };
 
 TEST_F(HomeWindow, ConnectThenConnectedWithSpeedsAndATickingClock)
 {
-    EXPECT_EQ(textOf("statusText"), "You are not connected");
-    click(QStringLiteral("connectButton"));
+    EXPECT_EQ(m_ui.textOf("statusText"), "You are not connected");
+    click("connectButton");
     ASSERT_EQ(m_vpn->connects.size(), 1);
     EXPECT_EQ(m_vpn->connects.first().serverId, "jp-1");
 
@@ -195,15 +167,15 @@ TEST_F(HomeWindow, ConnectThenConnectedWithSpeedsAndATickingClock)
         std::chrono::duration_cast<std::chrono::milliseconds>((fixedNow() - 65s).time_since_epoch()).count());
     up.connectedServer = std::optional<Server>(m_nodes.first());
     setVpn(VpnState().copyWith(up).withRates(2048, 1536));
-    EXPECT_TRUE(eventually([&] { return textOf("statusText") == "You are connected"; }));
-    EXPECT_EQ(textOf("statsDownValue"), "1.5 KB/s");
-    EXPECT_EQ(textOf("statsUpValue"), "2.0 KB/s");
-    EXPECT_EQ(textOf("cardTitle"), "Tokyo 1");
-    EXPECT_EQ(textOf("elapsedText"), "00 : 01 : 05");
+    EXPECT_TRUE(eventually([&] { return m_ui.textOf("statusText") == "You are connected"; }));
+    EXPECT_EQ(m_ui.textOf("statsDownValue"), "1.5 KB/s");
+    EXPECT_EQ(m_ui.textOf("statsUpValue"), "2.0 KB/s");
+    EXPECT_EQ(m_ui.textOf("cardTitle"), "Tokyo 1");
+    EXPECT_EQ(m_ui.textOf("elapsedText"), "00 : 01 : 05");
     m_timers->advance(1s);
-    EXPECT_TRUE(eventually([&] { return textOf("elapsedText") == "00 : 01 : 06"; }));
-    ASSERT_TRUE(find("disconnectButton"));
-    EXPECT_EQ(find("connectButton"), nullptr);
+    EXPECT_TRUE(eventually([&] { return m_ui.textOf("elapsedText") == "00 : 01 : 06"; }));
+    ASSERT_TRUE(m_ui.findShown("disconnectButton"));
+    EXPECT_EQ(m_ui.findShown("connectButton"), nullptr);
 }
 
 TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
@@ -211,30 +183,43 @@ TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
     VpnStateChanges up;
     up.status = VpnStatus::connected;
     setVpn(VpnState().copyWith(up));
-    click(QStringLiteral("disconnectButton"));
+    click("disconnectButton");
     ASSERT_TRUE(eventually([&] { return popupOpen(); }));
     QTest::qWait(300);  // past the dialog's entrance
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 840));
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 840));
     EXPECT_TRUE(eventually([&] { return !popupOpen(); }));
     QTest::qWait(200);
     EXPECT_TRUE(m_vpn->disconnects.isEmpty());
     EXPECT_TRUE(m_pushes->isEmpty());
-    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(m_ui.depth(), 1);
 }
 
-TEST_F(HomeWindow, DISABLED_AGuestIsSentToSignInExceptForSupportAndTheModeChip)
+TEST_F(HomeWindow, AGuestIsSentToSignInExceptForSupportAndTheModeChip)
 {
     static_cast<SettableAuthNotifier &>(RootScope::current().notifier(authProvider)).setState(AuthState(AuthStatus::guest));
-    for (const char *name : {"connectButton", "serverCard", "fullScreenMapButton", "inviteButton"}) {
+    for (const char *name : {"connectButton", "serverCard", "fullScreenMapButton", "inviteButton", "announcementChip"}) {
         m_pushes->clear();
-        click(QString::fromLatin1(name));
+        click(name);
         EXPECT_EQ(pushedPages(), QStringList({"LoginScreen.qml"})) << name;
+        backToHome();
     }
     m_pushes->clear();
-    click(QStringLiteral("supportButton"));
-    click(QStringLiteral("modeChip"));
+    click("supportButton");
+    backToHome();
+    click("modeChip");
     EXPECT_EQ(pushedPages(), QStringList({"HelpCenterScreen.qml", "AppModeScreen.qml"}));
     EXPECT_TRUE(m_vpn->connects.isEmpty());
+}
+
+TEST_F(HomeWindow, TheAnnouncementChipShowsItsTitleAndOpensTheAnnouncements)
+{
+    ASSERT_TRUE(eventually([&] { return m_ui.textOf("announcementChipTitle") == "Maintenance tonight"; }));
+    QQuickItem *chip = m_ui.findShown("announcementChip");
+    ASSERT_TRUE(chip);
+    EXPECT_LE(chip->width(), 220);
+    EXPECT_GT(chip->width(), 0);
+    click("announcementChip");
+    EXPECT_EQ(pushedPages(), QStringList({"AnnouncementListScreen.qml"}));
 }
 
 TEST_F(HomeWindow, IconOnlyButtonsHaveAccessibleNames)
@@ -248,10 +233,47 @@ TEST_F(HomeWindow, IconOnlyButtonsHaveAccessibleNames)
         {"fullScreenMapButton", "Full-screen map"},
     };
     for (const auto &row : rows) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(find(QString::fromLatin1(row.item)));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_ui.findShown(row.item));
         ASSERT_TRUE(accessible) << row.item;
         EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(row.name));
     }
+}
+
+TEST_F(HomeWindow, AStarConnectsNothingAndARowTapConnectsAndClosesTheList)
+{
+    openServerList();
+    QQuickItem *singapore = m_ui.findShown("node_sg-1");
+    ASSERT_TRUE(singapore);
+    m_ui.click(QmlTestWindow::findIn(singapore, "starButton"));
+    ASSERT_TRUE(eventually([&] { return favorites() == QStringList({"sg-1"}); }));
+    QTest::qWait(100);
+    EXPECT_TRUE(m_vpn->connects.isEmpty());
+    EXPECT_EQ(m_ui.depth(), 2);
+    // The favourite leads the list, above the other locations.
+    EXPECT_TRUE(eventually([&] {
+        QQuickItem *favourite = m_ui.findShown("node_sg-1");
+        QQuickItem *japan = m_ui.findShown("country_JP");
+        return favourite && japan && favourite->mapToScene(QPointF()).y() < japan->mapToScene(QPointF()).y();
+    }));
+
+    click("node_sg-1");
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 1; }));
+    ASSERT_EQ(m_vpn->connects.size(), 1);
+    EXPECT_EQ(m_vpn->connects.first().serverId, "sg-1");
+    EXPECT_FALSE(m_vpn->connects.first().isFastest);
+}
+
+TEST_F(HomeWindow, UpgradeNowOnABusyNodeClosesTheDialogThenPushesPlans)
+{
+    openServerList();
+    click("node_us-1");
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("nodeDialogUpgrade") != nullptr; }));
+    QTest::qWait(300);  // past the dialog's entrance
+    m_pushes->clear();
+    click("nodeDialogUpgrade");
+    ASSERT_TRUE(eventually([&] { return !popupOpen() && !m_pushes->isEmpty(); }));
+    EXPECT_EQ(pushedPages(), QStringList({"PlansScreen.qml"}));
+    EXPECT_TRUE(m_vpn->connects.isEmpty());
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ protected:
         ASSERT_NE(m_view->rootObject(), nullptr);
     }
 
-    // The home screen's status line, which the root view shows first.
-    QString statusLine() const
+    // The text of a button of the first-run introduction, which the root view shows on fresh preferences.
+    QString introductionText(const char *name) const
     {
-        const auto *text = m_view->rootObject()->findChild<QQuickItem *>(QStringLiteral("statusText"));
-        return text ? text->property("text").toString() : QStringLiteral("<no status line>");
+        const auto *button = m_view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return button ? button->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
     }
 
     QTemporaryDir m_dataHome;
@@ -90,21 +90,23 @@ TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)
         << root->property("color").value<QColor>().name().toStdString();
 }
 
-TEST_F(AppBootstrapTest, DISABLED_LanguageSwitchRefillsTheTexts)
+TEST_F(AppBootstrapTest, LanguageSwitchRefillsTheTexts)
 {
     storePreference(LocaleNotifier::preferenceKey, QStringLiteral("en"));
     start();
-    test::flushMicrotasks();
-    ASSERT_EQ(statusLine(), QStringLiteral("You are not connected"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return introductionText("onboardingNext") == QStringLiteral("Next"); }))
+        << introductionText("onboardingNext").toStdString();
 
     const struct {
         const char *language;
         const char *title;
-        const char *status;
-    } rows[] = {{"zh", "KestavonVPN", "未连接"}, {"en", "MARVU", "You are not connected"}};
+        const char *skip;
+        const char *next;
+    } rows[] = {{"zh", "KestavonVPN", "跳过", "下一步"}, {"en", "MARVU", "Skip", "Next"}};
     for (const auto &row : rows) {
         RootScope::current().notifier(localeProvider).setLocale(QString::fromLatin1(row.language));
-        EXPECT_EQ(statusLine(), QString::fromUtf8(row.status)) << row.language;
+        EXPECT_EQ(introductionText("onboardingSkip"), QString::fromUtf8(row.skip)) << row.language;
+        EXPECT_EQ(introductionText("onboardingNext"), QString::fromUtf8(row.next)) << row.language;
         EXPECT_EQ(m_view->title(), QString::fromLatin1(row.title)) << row.language;
     }
 }

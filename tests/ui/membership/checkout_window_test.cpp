@@ -1,14 +1,12 @@
+#include "fixtures/ui/qml_test_window.h"
 #include "integration/membership/membership_screen_fixture.h"
-#include "main/app_root_view.h"
 #include "screens/checkout/checkout_screen_model.h"
 #include "screens/plans/plans_screen_model.h"
 #include "state/root_scope.h"
 #include "views/app_hosts.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -41,80 +39,52 @@ protected:
             appLifecycleProvider.overrideWithValue(m_lifecycle),
             serverListReloadProvider.overrideWithValue([]() -> QCoro::Task<void> { co_return; }),
         });
-        registerAppQmlTypes();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData(R"(
-            import QtQuick
-            import Marvu
-            Item {
-                property alias stack: stack
-                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: Item {} }
-                DialogHost { presenter: AppHosts.dialogs }
-            })", QUrl(QStringLiteral("qrc:/checkout_window_test.qml")));
-        m_scene = qobject_cast<QQuickItem *>(component.create());
-        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
-        m_window.resize(480, 760);
-        m_scene->setParentItem(m_window.contentItem());
-        m_scene->setSize(QSizeF(480, 760));
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        ASSERT_TRUE(m_ui.show({"Item {}", QSize(480, 760)}));
     }
 
     void TearDown() override
     {
-        delete m_scene;
+        m_ui.close();
         MembershipScreenTest::TearDown();
     }
 
-    int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
-
-    QQuickItem *find(const char *name) const
-    {
-        return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name));
-    }
-
-    void click(QPointF at) { QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
-
     std::unique_ptr<RootScope> m_root;
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    QQuickItem *m_scene = nullptr;
+    QmlTestWindow m_ui;
 };
 
 TEST_F(CheckoutWindow, AnOutsideClickLeavesTheSuccessSheetOpenAndDoneClosesTheCheckout)
 {
-    AppHosts::of(&m_engine)->navigator()->push(checkoutScreenRoute("svip_30", "alipay", 4500));
-    ASSERT_TRUE(eventually([&] { return depth() == 2; }));
+    AppHosts::of(&m_ui.engine())->navigator()->push(checkoutScreenRoute("svip_30", "alipay", 4500));
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2; }));
     QQuickItem *done = nullptr;
-    ASSERT_TRUE(eventually([&] { return (done = find("successDone")) && done->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return (done = m_ui.find("successDone")) && done->isVisible(); }));
     QTest::qWait(500);  // past the sheet's entrance
 
-    click(QPointF(20, 20));
-    QTest::keyClick(&m_window, Qt::Key_Escape);
+    m_ui.click(QPointF(20, 20));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
     QTest::qWait(200);
-    ASSERT_TRUE(find("successDone"));
-    EXPECT_TRUE(find("successDone")->isVisible());
-    EXPECT_EQ(depth(), 2);
+    ASSERT_TRUE(m_ui.find("successDone"));
+    EXPECT_TRUE(m_ui.find("successDone")->isVisible());
+    EXPECT_EQ(m_ui.depth(), 2);
 
-    done = find("successDone");
-    click(done->mapToScene(QPointF(done->width() / 2, done->height() / 2)));
-    EXPECT_TRUE(eventually([&] { return depth() == 1; }));
+    done = m_ui.find("successDone");
+    m_ui.click(done->mapToScene(QPointF(done->width() / 2, done->height() / 2)));
+    EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1; }));
 }
 
 TEST_F(CheckoutWindow, ThePlansPageShowsABackArrowOnlyAboveAnotherPage)
 {
-    AppHosts::of(&m_engine)->navigator()->push(plansScreenRoute());
-    ASSERT_TRUE(eventually([&] { return depth() == 2 && find("backArrow"); }));
-    EXPECT_TRUE(find("backArrow")->isVisible());
-    AppHosts::of(&m_engine)->navigator()->pop();
-    ASSERT_TRUE(eventually([&] { return depth() == 1 && !find("backArrow"); }));
+    AppHosts::of(&m_ui.engine())->navigator()->push(plansScreenRoute());
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2 && m_ui.find("backArrow"); }));
+    EXPECT_TRUE(m_ui.find("backArrow")->isVisible());
+    AppHosts::of(&m_ui.engine())->navigator()->pop();
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 1 && !m_ui.find("backArrow"); }));
 
     // As a tab: the page on its own, in no page stack.
-    QQmlComponent tab(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/plans/PlansScreen.qml")));
+    QQmlComponent tab(&m_ui.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/plans/PlansScreen.qml")));
     auto *page = qobject_cast<QQuickItem *>(tab.create());
     ASSERT_TRUE(page) << tab.errorString().toStdString();
-    page->setParentItem(m_scene);
+    page->setParentItem(m_ui.scene());
     auto *arrow = page->findChild<QQuickItem *>(QStringLiteral("backArrow"));
     ASSERT_TRUE(arrow);
     EXPECT_FALSE(arrow->isVisible());

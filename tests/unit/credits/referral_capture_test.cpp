@@ -3,6 +3,7 @@
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_zh.h"
 #include "screens/referral/invite_message.h"
+#include "screens/register/referral_invite_capture.h"
 #include "services/referral_capture_service.h"
 #include "services/store_error.h"
 #include "support/run_task.h"
@@ -116,6 +117,23 @@ TEST_F(ReferralCaptureTest, OnceConsumedItAnswersNothingWithoutReadingTheClipboa
     ReferralCaptureService nextRun(m_preferences, m_clipboard);
     EXPECT_EQ(runTask(nextRun.tryCaptureAll()), ReferralCapture());
     EXPECT_EQ(m_clipboard->reads, reads);
+}
+
+TEST_F(ReferralCaptureTest, TheRegistrationFormGetsBothPartsAndItsConsumptionSwitchesTheCaptureOff)
+{
+    auto service = std::make_shared<ReferralCaptureService>(m_preferences, m_clipboard);
+    ReferralInviteCapture form(service);
+    m_clipboard->content = QStringLiteral("渠道：Web-2 邀请码：k7m2qx");
+    const CapturedInvite invite = runTask(form.tryCaptureAll());
+    EXPECT_EQ(invite.campaignTag, QStringLiteral("web-2"));
+    EXPECT_EQ(invite.referralCode, QStringLiteral("K7M2QX"));
+
+    runTask(form.markConsumed());
+    EXPECT_EQ(m_preferences->getBool(ReferralCaptureService::consumedKey), true);
+    const CapturedInvite after = runTask(form.tryCaptureAll());
+    EXPECT_FALSE(after.campaignTag.has_value());
+    EXPECT_FALSE(after.referralCode.has_value());
+    EXPECT_EQ(runTask(service->tryCaptureAll()), ReferralCapture()) << "the service itself is off";
 }
 
 TEST_F(ReferralCaptureTest, ABrokenPreferencesStoreCapturesNothingAndStillSwitchesTheRunOff)
