@@ -12,7 +12,8 @@ QUrl appRootViewUrl();
 // Registers the module's QML types and loads the shipped icon font, once; safe to call again.
 void registerAppQmlTypes();
 
-// Loads the root view into view; false when the document could not be loaded.
+// Loads the root view into view; false when the document could not be loaded. Its pages appear
+// once its `started` property is set, when the root scope exists.
 bool showAppRootView(QQuickView &view);
 
 }  // namespace marvu
