@@ -8,6 +8,9 @@ import Marvu
 Rectangle {
     id: root
 
+    // Set by the module's start once the root scope exists: the pages' view models need it.
+    property bool started: false
+
     color: AppThemeX.pageBackground
 
     Behavior on color {
@@ -29,11 +32,15 @@ Rectangle {
         value: L10n.texts.appTitle
     }
 
-    NavigatorStack {
+    Loader {
         anchors.fill: parent
-        navigator: AppHosts.navigator
+        active: root.started
 
-        initialItem: AuthGate {
+        sourceComponent: NavigatorStack {
+            navigator: AppHosts.navigator
+
+            initialItem: AuthGate {
+            }
         }
     }
 

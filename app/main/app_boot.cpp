@@ -1,5 +1,6 @@
 #include "main/app_boot.h"
 
+#include "main/app_root_view.h"
 #include "main/dispatcher_error_hook.h"
 #include "main/qml_error_hook.h"
 #include "services/logger_service.h"
@@ -12,6 +13,8 @@
 
 #include <QQmlEngine>
 #include <QQuickView>
+
+#include <stdexcept>
 
 namespace marvu {
 
@@ -48,21 +51,37 @@ bool AppBoot::start(QQuickView &view)
                                                       [this] { return diagnosticMirrors(); });
     installErrorHooks(view);
 
-    // The crash uploads read the stored mirror list, so the store is chosen first.
-    m_secureStore = AppBootstrap(m_settings.bootstrap).selectStore();
-    spawnDetached(m_crashReporter->checkPendingCrashes());
-
     if (const std::optional<QString> mismatch = m_settings.buildGuard()) {
         log.e(QStringLiteral("BuildGuard"), *mismatch);
+        spawnDetached(finishStart(nullptr, false));
         return showBuildMismatch(view, *mismatch);
     }
-    return AppBootstrap::show(view, m_secureStore);
+    const bool shown = showAppRootView(view);
+    spawnDetached(finishStart(QPointer<QQuickView>(&view), shown));
+    return shown;
+}
+
+QCoro::Task<> AppBoot::finishStart(QPointer<QQuickView> view, bool attachRoot)
+{
+    const AliveToken alive = m_alive.token();
+    const AppBootstrap bootstrap(m_settings.bootstrap);
+    std::shared_ptr<SecureStore> store = co_await bootstrap.selectStore();
+    if (!alive)
+        co_return;
+    m_secureStore.complete(store);
+    spawnDetached(m_crashReporter->checkPendingCrashes());
+    if (attachRoot && view)
+        AppBootstrap::attachRoot(*view, std::move(store));
 }
 
 QCoro::Task<std::shared_ptr<MirrorService>> AppBoot::diagnosticMirrors()
 {
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<SecureStore> store = co_await m_secureStore.future();
+    if (!alive)
+        throw std::logic_error("diagnosticMirrors: the module's start has ended");
     if (!m_diagnosticMirrors)
-        m_diagnosticMirrors = std::make_shared<MirrorService>(m_secureStore);
+        m_diagnosticMirrors = std::make_shared<MirrorService>(std::move(store));
     const std::shared_ptr<MirrorService> mirrors = m_diagnosticMirrors;
     QCoro::Task<> loading = mirrors->load();
     co_await loading;

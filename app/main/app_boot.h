@@ -3,15 +3,17 @@
 #include "main/app_bootstrap.h"
 #include "main/crash_reporter.h"
 #include "services/diagnostic_service.h"
+#include "utils/alive_flag.h"
+#include "utils/completer.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickView>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QQuickView;
 
 namespace marvu {
 
@@ -24,9 +26,11 @@ class SecureStore;
 std::optional<QString> runBuildGuard();
 
 // The module's start, in order: the log and its "launch" line, notifications, the error hooks (QML
-// exceptions, exceptions escaping into the event loop, failures of tasks nobody awaits), the upload of
-// earlier runs' crash files (started, not awaited), the build check, then the root view, or the
-// build-mismatch view when the check reports a text. The hooks stay until the boot goes.
+// exceptions, exceptions escaping into the event loop, failures of tasks nobody awaits), the build
+// check, then the root view, or the build-mismatch view when the check reports a text. The secure
+// store is chosen after the view is shown, without a nested event loop; then the upload of earlier
+// runs' crash files starts (not awaited) and the root view gets its root scope. The hooks stay until
+// the boot goes.
 class AppBoot {
 public:
     struct Settings {
@@ -52,12 +56,15 @@ public:
 private:
     void installErrorHooks(QQuickView &view);
     static bool showBuildMismatch(QQuickView &view, const QString &errorText);
+    QCoro::Task<> finishStart(QPointer<QQuickView> view, bool attachRoot);
 
     Settings m_settings;
-    std::shared_ptr<SecureStore> m_secureStore;
+    // Settled once the store is chosen; crash uploads wait for it, since they read the mirror list.
+    Completer<std::shared_ptr<SecureStore>> m_secureStore;
     std::shared_ptr<MirrorService> m_diagnosticMirrors;
     std::unique_ptr<CrashReporter> m_crashReporter;
     QObject m_hookContext;
+    AliveFlag m_alive;
 };
 
 }  // namespace marvu

@@ -4,7 +4,10 @@
 #include "main/app_root_view.h"
 #include "services/secure_store.h"
 #include "services/secure_store_selector.h"
+#include "utils/spawn_detached.h"
 
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
 
@@ -21,25 +24,31 @@ AppBootstrap::AppBootstrap(Settings settings) : m_settings(std::move(settings)) 
 
 bool AppBootstrap::start(QQuickView &view) const
 {
-    return show(view, selectStore());
+    if (!showAppRootView(view))
+        return false;
+    spawnDetached([](AppBootstrap bootstrap, QPointer<QQuickView> shown) -> QCoro::Task<> {
+        std::shared_ptr<SecureStore> store = co_await bootstrap.selectStore();
+        if (shown)
+            attachRoot(*shown, std::move(store));
+    }(*this, QPointer<QQuickView>(&view)));
+    return true;
 }
 
-std::shared_ptr<SecureStore> AppBootstrap::selectStore() const
+QCoro::Task<std::shared_ptr<SecureStore>> AppBootstrap::selectStore() const
 {
-    // The scope takes its secure store at construction, and the engine expects the root view
-    // before the entry returns, so the choice is waited for here, while the window is still
-    // hidden. The event loop keeps running meanwhile, and the probe bounds the wait.
-    return QCoro::waitFor(selectSecureStore(m_settings.secureStoreFolder, m_settings.keychainProbeWait));
+    co_return co_await selectSecureStore(m_settings.secureStoreFolder, m_settings.keychainProbeWait);
 }
 
-bool AppBootstrap::show(QQuickView &view, std::shared_ptr<SecureStore> secureStore)
+void AppBootstrap::attachRoot(QQuickView &view, std::shared_ptr<SecureStore> secureStore)
 {
     // The view's children, its engine among them, go after the view has emitted destroyed(); the
     // root goes first, while the engine's theme and localization it feeds still exist.
     auto *root = new AppRoot(std::move(secureStore), *view.engine());
     QObject::connect(&view, &QObject::destroyed, [root] { delete root; });
 
-    return showAppRootView(view);
+    // The pages' view models find the root scope when they are made, so they are made only now.
+    if (QQuickItem *rootItem = view.rootObject())
+        rootItem->setProperty("started", true);
 }
 
 }  // namespace marvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
@@ -11,8 +12,10 @@ namespace marvu {
 
 class SecureStore;
 
-// The module's start after the log: picks the process's secure store, builds the root scope with it
-// and shows the root view. The root lives until the view is destroyed.
+// The module's start after the log: shows the root view, picks the process's secure store, then
+// builds the root scope with it and lets the root view show its pages. Nothing here runs a nested
+// event loop: the choice is awaited while the root view is already up. The root lives until the
+// view is destroyed.
 class AppBootstrap {
 public:
     struct Settings {
@@ -25,13 +28,14 @@ public:
 
     explicit AppBootstrap(Settings settings);
 
-    // Whether the root view could be shown.
+    // Shows the root view at once and finishes the start in the background; false when the root
+    // view could not be loaded.
     bool start(QQuickView &view) const;
     // The process's secure store: the keychain when it answers within the probe, else the file store.
-    // The event loop runs meanwhile.
-    std::shared_ptr<SecureStore> selectStore() const;
-    // Builds the root scope with the store and shows the root view.
-    static bool show(QQuickView &view, std::shared_ptr<SecureStore> secureStore);
+    QCoro::Task<std::shared_ptr<SecureStore>> selectStore() const;
+
+    // Builds the root scope with the store and lets the root view show its pages.
+    static void attachRoot(QQuickView &view, std::shared_ptr<SecureStore> secureStore);
 
 private:
     Settings m_settings;

@@ -16,7 +16,8 @@ void registerAppQmlTypes();
 // answering a screen reader's press), once; call before any QML document loads a control.
 void useAppControlsStyle();
 
-// Loads the root view into view; false when the document could not be loaded.
+// Loads the root view into view; false when the document could not be loaded. Its pages appear
+// once its `started` property is set, when the root scope exists.
 bool showAppRootView(QQuickView &view);
 
 }  // namespace marvu

@@ -1,5 +1,6 @@
 #include "services/mirror_service.h"
 
+#include "models/mirror_recovery_code.h"
 #include "services/http_error.h"
 #include "services/qt_http_client.h"
 #include "services/request_failure.h"
@@ -9,7 +10,6 @@
 #include "utils/exception_text.h"
 #include "utils/json_type_error.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <stdexcept>
@@ -27,23 +27,6 @@ MirrorConfig decodeMirrorConfig(const QByteArray &utf8)
     if (!json.is_object())
         throw JsonTypeError("mirror list: not a JSON object");
     return MirrorConfig::fromJson(json);
-}
-
-// A recovery code in base64 (URL-safe letters and missing padding accepted) of the JSON text.
-std::optional<MirrorConfig> decodeBase64RecoveryCode(QString code)
-{
-    code.replace(u'-', u'+').replace(u'_', u'/');
-    while (code.size() % 4 != 0)
-        code.append(u'=');
-    const QByteArray::FromBase64Result bytes =
-        QByteArray::fromBase64Encoding(code.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(*bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return MirrorConfig::tryParse(text);
 }
 
 // Writes one entry; a failure is reported by the debug line "[MirrorService] <operation> persist
@@ -256,9 +239,7 @@ QCoro::Task<bool> MirrorService::importSignedConfig(QString text)
     const QString code = text.trimmed();
     if (code.isEmpty())
         co_return false;
-    std::optional<MirrorConfig> config = MirrorConfig::tryParse(code);
-    if (!config)
-        config = decodeBase64RecoveryCode(code);
+    const std::optional<MirrorConfig> config = mirrorConfigFromRecoveryCode(code);
     if (!config || !config->verify())
         co_return false;
     // A recovery code may roll back to an older list on purpose: the user chose it.

@@ -7,7 +7,8 @@
 #include <QQuickItemGrabResult>
 #include <QSaveFile>
 
-#include <QCoro/QCoroSignal>
+#include "utils/completer.h"
+#include "utils/timeout_exception.h"
 
 #include <stdexcept>
 
@@ -49,7 +50,9 @@ QString writeShareFile(const QString &privateFolder, const QByteArray &bytes)
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> renderBoundaryToShareFile(QQuickItem *item, QString privateFolder)
+QCoro::Task<std::optional<QString>> renderBoundaryToShareFile(QQuickItem *item, QString privateFolder,
+                                                              std::shared_ptr<TimerSource> timers,
+                                                              std::chrono::milliseconds frameWait)
 {
     QPointer<QQuickItem> guard(item);
     if (!item || !item->window() || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
@@ -59,7 +62,12 @@ QCoro::Task<std::optional<QString>> renderBoundaryToShareFile(QQuickItem *item, 
     QSharedPointer<QQuickItemGrabResult> grab = item->grabToImage(target);
     if (!grab)
         co_return std::nullopt;
-    co_await qCoro(grab.data(), &QQuickItemGrabResult::ready);
+    // The grab completes with the window's next frame, which a window that is not exposed never draws.
+    const Completer<bool> rendered;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [rendered] { rendered.complete(true); });
+    const std::unique_ptr<Timer> limit = timers->startOneShot(frameWait, [rendered] { rendered.complete(false); });
+    if (!co_await rendered.future())
+        throw TimeoutException(QStringLiteral("renderBoundaryToShareFile: waiting for the window to render"), frameWait);
     if (!guard)
         co_return std::nullopt;
 

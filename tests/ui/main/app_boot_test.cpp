@@ -11,6 +11,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ protected:
     LoggerService m_log;
     std::unique_ptr<QQuickView> m_view = std::make_unique<QQuickView>();
 };
+
+TEST_F(AppBootTest, StartShowsTheRootViewWithoutANestedEventLoopAndItsPagesOnceTheStoreIsChosen)
+{
+    bool queuedCallRan = false;
+    QTimer::singleShot(0, [&queuedCallRan] { queuedCallRan = true; });
+    AppBoot boot(settings());
+    ASSERT_TRUE(boot.start(*m_view));
+    EXPECT_FALSE(queuedCallRan) << "the start ran the event loop";
+    QQuickItem *root = m_view->rootObject();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->property("started").toBool());
+    EXPECT_EQ(root->findChild<QQuickItem *>(QStringLiteral("statusText")), nullptr);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("started").toBool(); }, PatienceMs));
+    EXPECT_TRUE(queuedCallRan);
+}
 
 TEST_F(AppBootTest, AnEscapingTaskErrorIsLoggedAndUploadedWithoutTheTokenItCarried)
 {

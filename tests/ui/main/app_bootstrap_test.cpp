@@ -44,10 +44,13 @@ protected:
         JsonPreferencesStore(folder + QStringLiteral("/preferences.json")).setString(key, value);
     }
 
+    // Returns once the root view shows its pages, after the secure store has been chosen.
     void start()
     {
         ASSERT_TRUE(AppBootstrap({secureFolder(), 200ms}).start(*m_view));
-        ASSERT_NE(m_view->rootObject(), nullptr);
+        QQuickItem *root = m_view->rootObject();
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([root] { return root->property("started").toBool(); }));
     }
 
     // The text of a button of the first-run introduction, which the root view shows on fresh preferences.

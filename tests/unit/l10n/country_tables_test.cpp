@@ -66,16 +66,54 @@ TEST(LatLngForCountry, FixedRowsAnyCaseAndNoneForMissingCodes)
     EXPECT_FALSE(latLngForCountry(QStringLiteral("XX")));
 }
 
+// Dots stand on a representative city, mostly the capital: a centroid would put Malaysia in Borneo,
+// Chile in the Andes and Canada in Hudson Bay.
+TEST(LatLngForCountry, OtherRowsStandOnTheirCapitals)
+{
+    const struct {
+        const char *code;
+        const char *city;
+        double latitude;
+        double longitude;
+    } capitals[] = {
+        {"MY", "Kuala Lumpur", 3.139, 101.687}, {"CL", "Santiago", -33.449, -70.669},
+        {"CA", "Ottawa", 45.421, -75.697},      {"RU", "Moscow", 55.756, 37.617},
+        {"GB", "London", 51.507, -0.128},       {"DE", "Berlin", 52.520, 13.405},
+        {"FR", "Paris", 48.857, 2.352},         {"BR", "Brasília", -15.794, -47.882},
+        {"IN", "New Delhi", 28.614, 77.209},    {"ID", "Jakarta", -6.208, 106.846},
+        {"NZ", "Wellington", -41.289, 174.777}, {"KR", "Seoul", 37.567, 126.978},
+        {"ZA", "Pretoria", -25.747, 28.188},    {"NO", "Oslo", 59.914, 10.752},
+    };
+    for (const auto &row : capitals) {
+        const auto position = latLngForCountry(QString::fromLatin1(row.code));
+        ASSERT_TRUE(position) << row.code;
+        EXPECT_NEAR(position->latitude, row.latitude, 0.1) << row.code << " " << row.city;
+        EXPECT_NEAR(position->longitude, row.longitude, 0.1) << row.code << " " << row.city;
+    }
+}
+
 TEST(CountryFlags, TrimmedCodesInAnyCaseFindTheShippedImages)
 {
     EXPECT_EQ(CountryFlags::source(QStringLiteral(" US ")), QUrl(QStringLiteral("qrc:/assets/flags/us.svg")));
     EXPECT_EQ(CountryFlags::source(QStringLiteral("hk")), QUrl(QStringLiteral("qrc:/assets/flags/hk.svg")));
     EXPECT_TRUE(CountryFlags::source(QStringLiteral("xx")).isEmpty());
     EXPECT_TRUE(CountryFlags::source(QString()).isEmpty());
-    EXPECT_EQ(CountryFlags::codes().size(), 59u);
-    for (const char *code : CountryFlags::codes()) {
-        const QString resource = QStringLiteral(":/assets/flags/%1.svg").arg(QLatin1String(code));
-        EXPECT_TRUE(QFile::exists(resource)) << code;
+}
+
+TEST(CountryFlags, ExactlyTheListedCodesHaveShippedImages)
+{
+    const QStringList listed = QStringLiteral(
+        "ae ar at au bd be br ca ch cl cn cz de dk eg es fi fr gb gr hk hu id ie il in it jp kh kr kz "
+        "la lk mm mn mo mx my ng nl no np nz ph pk pl pt ro ru sa se sg th tr tw ua us vn za")
+        .split(QLatin1Char(' '));
+    QStringList known;
+    for (const char *code : CountryFlags::codes())
+        known.append(QString::fromLatin1(code));
+    EXPECT_EQ(known, listed);
+    for (const QString &code : listed) {
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/flags/%1.svg").arg(code))) << code.toStdString();
+        EXPECT_EQ(CountryFlags::source(code.toUpper()), QUrl(QStringLiteral("qrc:/assets/flags/%1.svg").arg(code)))
+            << code.toStdString();
     }
 }
 
