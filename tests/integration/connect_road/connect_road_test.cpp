@@ -126,9 +126,21 @@ protected:
         return answer->section(QLatin1Char(' '), 1);
     }
 
+    // The processes of `program` in this test's network namespace (other tests run the same programs in
+    // theirs).
     std::vector<int> running(const char *program) const
     {
-        return ProcLeftoverProcesses().find((host->hostFolder() + QLatin1Char('/') + QLatin1String(program)).toStdString());
+        const std::string path = (host->hostFolder() + QLatin1Char('/') + QLatin1String(program)).toStdString();
+        const auto namespaceOf = [](const std::string &pid) {
+            std::error_code error;
+            return std::filesystem::read_symlink("/proc/" + pid + "/ns/net", error);
+        };
+        std::vector<int> ours;
+        for (const int pid : ProcLeftoverProcesses().find(path)) {
+            if (namespaceOf(std::to_string(pid)) == namespaceOf("self"))
+                ours.push_back(pid);
+        }
+        return ours;
     }
 
     static std::string snapshot() { return netns::routingSnapshot() + netns::linkSnapshot() + netns::nftRuleset(); }
