@@ -54,7 +54,7 @@ void ServerListNotifier::followSignIn(const AuthState &next)
     if (!first && previous.userId && previous.userId != m_viewer.userId) {
         spawnDetached(m_api->forgetUser(*previous.userId));
         spawnDetached(selection.forgetUser(*previous.userId));
-        removeXrayConfig(xrayConfigFolder());
+        removeXrayConfigs();
         setState(AsyncValue<ServerList>::data({}));
         m_lastFetchAt.reset();
     }

@@ -2,6 +2,7 @@
 
 #include "providers/timing_providers.h"
 #include "services/connectivity_source.h"
+#include "services/engine_account.h"
 #include "services/ipv6_probe_service.h"
 #include "services/qt_connectivity_source.h"
 #include "services/vpn_channel_service.h"
@@ -32,7 +33,9 @@ const Provider<std::shared_ptr<VpnEngineParts>> vpnEnginePartsProvider([](Ref re
         messenger = parts->ownMessenger.get();
     }
     parts->channel = std::make_shared<VpnChannelService>(*messenger);
-    parts->proxy = std::make_shared<XrayProxyEngine>(*parts->channel, TunnelProbe());
+    XrayService::Options engineOptions;
+    engineOptions.runAs = engineAccount();
+    parts->proxy = std::make_shared<XrayProxyEngine>(*parts->channel, TunnelProbe(), std::move(engineOptions));
     std::weak_ptr<VpnChannelService> channel = parts->channel;
     parts->connectivity = std::make_shared<QtConnectivitySource>(
         [channel]() -> QCoro::Task<std::optional<QString>> {

@@ -1,11 +1,20 @@
 #include "services/xray_config_file.h"
 
 #include "models/app_mode_config.h"
+#include "services/store_error.h"
 #include "services/store_files.h"
 #include "services/xray_config.h"
 
 #include <QFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace marvu {
 namespace {
@@ -50,9 +59,41 @@ WrittenXrayConfig writeXrayConfig(const Server &server, const XrayConfigRequest 
     return written;
 }
 
+QString xrayHandOverFolder()
+{
+    return QStringLiteral("/run/marvu-engine");
+}
+
+void handXrayConfigTo(const WrittenXrayConfig &config, const QString &folder, const EngineAccount &account)
+{
+#ifdef Q_OS_UNIX
+    const auto fail = [&account](const QString &what) {
+        throw StoreError(QStringLiteral("handing the proxy configuration to %1: %2: %3")
+                             .arg(account.name, what, QString::fromLocal8Bit(std::strerror(errno)))
+                             .toStdString());
+    };
+    const QByteArray folderPath = QFile::encodeName(folder);
+    const QByteArray filePath = QFile::encodeName(config.path);
+    if (::chown(folderPath.constData(), uid_t(-1), account.gid) != 0 || ::chmod(folderPath.constData(), 0710) != 0)
+        fail(folder);
+    if (::lchown(filePath.constData(), account.uid, account.gid) != 0)
+        fail(config.path);
+#else
+    Q_UNUSED(config);
+    Q_UNUSED(folder);
+    Q_UNUSED(account);
+#endif
+}
+
 void removeXrayConfig(const QString &folder)
 {
     QFile::remove(folder + FileName);
+}
+
+void removeXrayConfigs()
+{
+    removeXrayConfig(xrayConfigFolder());
+    removeXrayConfig(xrayHandOverFolder());
 }
 
 }  // namespace marvu

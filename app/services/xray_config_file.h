@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server.h"
+#include "services/engine_account.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,18 @@ WrittenXrayConfig writeXrayConfig(const Server &server, const XrayConfigRequest 
 // The private folder of the application data that holds the configuration.
 QString xrayConfigFolder();
 
-// Removes the configuration file from `folder`, if any; at sign-out.
+// Where the configuration goes when the engine runs as another account than the host's: the host's
+// own data folder may be out of that account's reach (root's is).
+QString xrayHandOverFolder();
+
+// Lets `account` alone read the written configuration: the file becomes its own (still 0600) and
+// the folder, still the host's, lets the account's group pass (0710) but neither list nor write.
+// Throws StoreError when either change fails.
+void handXrayConfigTo(const WrittenXrayConfig &config, const QString &folder, const EngineAccount &account);
+
+// Removes the configuration file from `folder`, if any.
 void removeXrayConfig(const QString &folder);
+// Removes it from every folder the product writes it to; at sign-out.
+void removeXrayConfigs();
 
 }  // namespace marvu

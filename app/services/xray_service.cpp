@@ -105,7 +105,7 @@ XrayService::XrayService(VpnChannelService &channel) : XrayService(channel, Opti
 XrayService::XrayService(VpnChannelService &channel, Options options) : m_channel(channel), m_options(std::move(options))
 {
     if (m_options.configFolder.isEmpty())
-        m_options.configFolder = xrayConfigFolder();
+        m_options.configFolder = m_options.runAs ? xrayHandOverFolder() : xrayConfigFolder();
 }
 
 XrayService::~XrayService()
@@ -188,6 +188,8 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
     const QString program = co_await extractXray();
     const WrittenXrayConfig config =
         writeXrayConfig(server, {blocklistDomains, enhancedBlock, metricsPort, smartRoute}, m_options.configFolder);
+    if (m_options.runAs)
+        handXrayConfigTo(config, m_options.configFolder, *m_options.runAs);
     for (const QString &line : config.logLines)
         addLog(line);
     addLog(QStringLiteral("[XrayService] Starting Xray..."));
@@ -217,6 +219,10 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
     QProcess &child = *process->process;
     child.setProgram(program);
     child.setArguments({QStringLiteral("run"), QStringLiteral("-c"), config.path});
+#ifdef Q_OS_UNIX
+    if (const std::function<void()> setup = engineChildSetup(m_options.runAs))
+        child.setChildProcessModifier(setup);
+#endif
     QObject::connect(&child, &QProcess::finished, &child,
                      [this, weakProcess = std::weak_ptr<Process>(process), attempt](int exitCode) {
                          attempt->exited = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/server.h"
+#include "services/engine_account.h"
 #include "services/tcp_connect.h"
 
 #include <QCoro/QCoroTask>
@@ -64,6 +65,9 @@ public:
         TcpConnectOperation connect = tcpConnect;
         EphemeralPortBinder bindEphemeral = bindEphemeralLoopbackPort;
         XrayWaits waits;
+        // The account the engine runs as (see engineAccount); none: the host's own. Its configuration
+        // then goes to the hand-over folder unless configFolder names one, and is made its own.
+        std::optional<EngineAccount> runAs;
     };
 
     explicit XrayService(VpnChannelService &channel);

@@ -22,6 +22,10 @@
 #include <algorithm>
 #include <deque>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace marvu;
 using namespace marvu::fake;
 using namespace marvu::test;
@@ -84,7 +88,7 @@ protected:
 
     XrayService &service(XrayWaits waits = quickWaits())
     {
-        m_service.emplace(m_channel, XrayService::Options{m_data.path(), tcpConnect, bindEphemeralLoopbackPort, waits});
+        m_service.emplace(m_channel, XrayService::Options{m_data.path(), tcpConnect, bindEphemeralLoopbackPort, waits, std::nullopt});
         return *m_service;
     }
 
@@ -325,6 +329,42 @@ TEST_F(XrayServiceTest, AnEngineIgnoringSigtermIsKilled)
     EXPECT_GE(timer.elapsed(), 700) << "it was given the wait after SIGTERM (timers may fire a little early)";
     EXPECT_FALSE(xray.hasProcess());
     EXPECT_FALSE(anyLineHas(xray.logLines(), "did not exit after SIGKILL"));
+}
+
+TEST_F(XrayServiceTest, AnotherAccountRunsTheEngineWithoutCapabilitiesAndOwnsItsConfiguration)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the engine as another account";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_TRUE(nobody);
+    // The account must reach the program, the scenario and the configuration's folder.
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                      | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(m_install.path(), open);
+    QFile::setPermissions(m_data.path(), open);
+    scenario({});
+    m_service.emplace(m_channel, XrayService::Options{m_data.filePath("engine"), tcpConnect, bindEphemeralLoopbackPort,
+                                                      quickWaits(), EngineAccount{nobody->pw_uid, nobody->pw_gid, "nobody"}});
+    ASSERT_TRUE(start()) << m_service->logLines().join('\n').toStdString();
+
+    QFile status(QStringLiteral("/proc/%1/status").arg(*m_service->processId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QString fields = QString::fromUtf8(status.readAll());
+    const QString uid = QString::number(nobody->pw_uid);
+    EXPECT_TRUE(fields.contains(QStringLiteral("\nUid:\t%1\t%1\t%1\t%1\n").arg(uid))) << fields.toStdString();
+    for (const char *capabilities : {"CapPrm", "CapEff", "CapAmb"})
+        EXPECT_TRUE(fields.contains(QLatin1String(capabilities) + QStringLiteral(":\t0000000000000000"))) << capabilities;
+    EXPECT_TRUE(fields.contains(QStringLiteral("NoNewPrivs:\t1")));
+
+    struct stat config {};
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_data.filePath("engine/xray_config.json")).constData(), &config), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(m_data.filePath("engine")).constData(), &folder), 0);
+    EXPECT_EQ(config.st_uid, nobody->pw_uid);
+    EXPECT_EQ(config.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_uid, 0u) << "the folder stays the host's: the account may not put links into it";
+    EXPECT_EQ(folder.st_gid, nobody->pw_gid);
+    EXPECT_EQ(folder.st_mode & 07777, 0710u);
 }
 
 TEST_F(XrayServiceTest, RunsTheEngineOnlyFromAnInstallFolderNoOtherUserMayChange)

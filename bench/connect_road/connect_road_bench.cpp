@@ -1,0 +1,210 @@
+// Press-to-connected: from the connect command to the module's "connected" state, through the whole
+// road (node choice, configuration, proxy engine start, the host's tunnel, the probe). Its floor is the
+// sum of the stand-ins' own readiness, each timed alone here with the arguments the client gave it:
+// the proxy engine from its start until its SOCKS port accepts, tun2socks from its start until its
+// device exists. Press-to-clean: from the disconnect command until the namespace's routes, links and
+// nftables ruleset are as they were before the connect.
+
+#include "demo_backend_process.h"
+#include "driven_marvu.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <net/if.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+namespace marvu {
+namespace {
+
+using namespace std::chrono_literals;
+using test::DrivenState;
+
+// Output of a command, for the namespace's state.
+QByteArray output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+QByteArray networkState()
+{
+    return output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")})
+           + output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("-6"), QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")})
+           + output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")})
+           + output(QStringLiteral("/usr/sbin/nft"), {QStringLiteral("list"), QStringLiteral("ruleset")});
+}
+
+// The command line of the first process running `program`, from /proc.
+QStringList commandLineOf(const QString &program)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != program)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList words;
+        for (const QByteArray &word : file.readAll().split('\0'))
+            words.append(QString::fromLocal8Bit(word));
+        words.removeLast();
+        return words.mid(1);
+    }
+    return {};
+}
+
+bool socksAccepts()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 10808);
+    return socket.waitForConnected(50);
+}
+
+// Milliseconds from the program's start until `ready` holds; the program is ended afterwards.
+double readinessOf(const QString &program, const QStringList &arguments, const std::function<bool()> &ready)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    while (!ready()) {
+        if (timer.elapsed() > 30000 || process.state() == QProcess::NotRunning)
+            throw std::runtime_error("never ready: " + program.toStdString());
+        QThread::usleep(200);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(5000);
+    return ms;
+}
+
+// The demo backend and marvu signed in as "demo", for the whole run.
+struct Road {
+    QTemporaryDir folder;
+    test::DemoBackendProcess backend{MARVU_DEMO_BACKEND, folder.filePath(QStringLiteral("backend.log"))};
+    std::optional<test::DrivenMarvu> host;
+    QString node;
+    QByteArray before;
+    QStringList xrayArguments;
+    QString xrayConfiguration;
+    QStringList tun2socksArguments;
+
+    Road()
+    {
+        backend.start(60000);
+        before = networkState();
+        host.emplace(test::DrivenMarvu::Settings{MARVU_CONNECT_HOST, folder.path(), backend.clientEnvironment(), {}});
+        host->start(60s);
+        if (host->command(QStringLiteral("login demo demo-pass"), 120s) != QStringLiteral("ok"))
+            throw std::runtime_error("no sign-in:\n" + host->log().toStdString());
+        node = host->command(QStringLiteral("nodes"), 120s).value_or(QString()).section(QLatin1Char(','), 0, 0).section(QLatin1Char('='), 0, 0);
+        if (node.isEmpty())
+            throw std::runtime_error("no node to connect to");
+    }
+
+    double connect()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        host->command(QStringLiteral("connect ") + node, 30s);
+        const std::optional<DrivenState> state = host->waitForState(
+            [](const DrivenState &next) { return next.status == QLatin1String("connected") || next.status == QLatin1String("error"); }, 120s);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!state || state->status != QLatin1String("connected"))
+            throw std::runtime_error("no connect: " + (state ? state->error.toStdString() : std::string("no answer")));
+        if (xrayArguments.isEmpty()) {
+            xrayArguments = commandLineOf(host->hostFolder() + QStringLiteral("/xray"));
+            tun2socksArguments = commandLineOf(host->hostFolder() + QStringLiteral("/tun2socks"));
+            QFile::remove(folder.filePath(QStringLiteral("xray_config.json")));
+            QFile::copy(QStringLiteral("/proc/%1/root%2").arg(host->processId()).arg(xrayArguments.value(2)),
+                        folder.filePath(QStringLiteral("xray_config.json")));
+            xrayConfiguration = folder.filePath(QStringLiteral("xray_config.json"));
+        }
+        return ms;
+    }
+
+    double disconnect()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        host->command(QStringLiteral("disconnect"), 120s);
+        while (networkState() != before) {
+            if (timer.elapsed() > 60000)
+                throw std::runtime_error("the namespace never came back to its state before the connect");
+            QThread::usleep(500);
+        }
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    // The stand-ins alone: the proxy engine to its SOCKS port, tun2socks to its device.
+    double standinsReadiness()
+    {
+        const double xray = readinessOf(host->hostFolder() + QStringLiteral("/xray"),
+                                        {QStringLiteral("run"), QStringLiteral("-c"), xrayConfiguration}, socksAccepts);
+        const double tun2socks = readinessOf(host->hostFolder() + QStringLiteral("/tun2socks"), tun2socksArguments,
+                                             [] { return ::if_nametoindex("marvu") != 0; });
+        return xray + tun2socks;
+    }
+};
+
+Road &road()
+{
+    static Road instance;
+    return instance;
+}
+
+void BM_PressToConnected(benchmark::State &state)
+{
+    double connected = 0;
+    double cleaned = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        const double ms = road().connect();
+        state.SetIterationTime(ms / 1000);
+        connected += ms;
+        cleaned += road().disconnect();
+        floor += road().standinsReadiness();
+    }
+    const double n = double(state.iterations());
+    state.counters["connected_ms"] = connected / n;
+    state.counters["standins_ready_ms"] = floor / n;
+    state.counters["over_ms"] = (connected - floor) / n;
+    state.counters["ratio"] = connected / floor;
+    state.counters["disconnect_to_clean_ms"] = cleaned / n;
+}
+BENCHMARK(BM_PressToConnected)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace marvu
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("MARVU_NETNS_READY")) {
+        std::fprintf(stderr, "connect_road_bench: run it through bench/connect_road/run (a private network namespace)\n");
+        return 1;
+    }
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
