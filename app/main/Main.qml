@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Marvu
 
 // The module's root view: the page stack on the theme's page background, with the dialog and
@@ -19,11 +19,11 @@ Rectangle {
         }
     }
 
-    Material.theme: AppThemeX.dark ? Material.Dark : Material.Light
-    Material.primary: AppThemeX.colors.primary
-    Material.accent: AppThemeX.colors.primary
-    Material.background: AppThemeX.pageBackground
-    Material.foreground: AppThemeX.colors.onSurface
+    M.Material.theme: AppThemeX.dark ? M.Material.Dark : M.Material.Light
+    M.Material.primary: AppThemeX.colors.primary
+    M.Material.accent: AppThemeX.colors.primary
+    M.Material.background: AppThemeX.pageBackground
+    M.Material.foreground: AppThemeX.colors.onSurface
 
     Binding {
         target: root.Window.window

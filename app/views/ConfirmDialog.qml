@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -24,7 +24,7 @@ Popup {
         property color fillColor: "transparent"
 
         flat: fillColor.a === 0
-        Material.background: fillColor
+        M.Material.background: fillColor
         contentItem: Text {
             text: button.text
             textFormat: Text.PlainText

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -127,7 +127,7 @@ Popup {
             Button {
                 objectName: "conflictConfirm"
                 highlighted: true
-                Material.background: AppThemeX.colors.primary
+                M.Material.background: AppThemeX.colors.primary
                 enabled: dialog.model ? dialog.model.confirmEnabled : false
                 text: dialog.model ? dialog.model.confirmLabel : ""
                 onClicked: dialog.finished(dialog.model.selectedIds)

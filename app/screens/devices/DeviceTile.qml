@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -119,7 +119,7 @@ AppCard {
                     visible: !tile.device.isCurrent
                     height: visible ? implicitHeight : 0
                     text: L10n.texts.devicesSignOut
-                    Material.foreground: AppThemeX.palette.danger
+                    M.Material.foreground: AppThemeX.palette.danger
                     onTriggered: tile.signOutRequested(tile.device.deviceId)
                 }
             }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -69,7 +69,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     text: L10n.texts.devicesRetry
                     flat: true
-                    Material.foreground: AppThemeX.colors.primary
+                    M.Material.foreground: AppThemeX.colors.primary
                     background: Rectangle {
                         implicitHeight: 40
                         radius: 20

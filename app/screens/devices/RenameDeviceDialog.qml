@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -78,7 +78,7 @@ Popup {
                 objectName: "renameCancel"
                 flat: true
                 text: L10n.texts.devicesCancel
-                Material.foreground: AppThemeX.colors.onSurfaceVariant
+                M.Material.foreground: AppThemeX.colors.onSurfaceVariant
                 onClicked: dialog.close()
             }
 
@@ -86,7 +86,7 @@ Popup {
                 objectName: "renameSave"
                 flat: true
                 text: L10n.texts.devicesSave
-                Material.foreground: AppThemeX.colors.primary
+                M.Material.foreground: AppThemeX.colors.primary
                 onClicked: dialog.finished(field.text.trim())
             }
         }

@@ -175,11 +175,11 @@ TEST_F(GateWindow, TheTabBarKeepsItsHeightAtTheBottomOfAWideWindow)
     storeSignIn(validToken(), "r1");
     m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson().dump())));
     open();
-    m_window.resize(1280, 720);
-    m_scene->setSize(QSizeF(1280, 720));
-    ASSERT_TRUE(eventually([&] { return pageIs("MainShell") && shown("homeTabButton"); }));
-    QQuickItem *tab = find("homeTabButton");
-    QQuickItem *pages = find("shellTabs");
+    m_ui.window().resize(1280, 720);
+    m_ui.scene()->setSize(QSizeF(1280, 720));
+    ASSERT_TRUE(eventually([&] { return pageIs("MainShell") && m_ui.shown("homeTabButton"); }));
+    QQuickItem *tab = m_ui.find("homeTabButton");
+    QQuickItem *pages = m_ui.find("shellTabs");
     ASSERT_TRUE(eventually([&] { return tab->height() > 0 && tab->height() <= 64; })) << tab->height();
     EXPECT_NEAR(tab->mapToScene(QPointF(0, tab->height())).y(), 720, 1);
     EXPECT_GE(pages->height(), 720 - 64 - 1);

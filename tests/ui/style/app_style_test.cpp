@@ -1,6 +1,8 @@
 #include "main/app_root_view.h"
 
 #include <QAccessible>
+#include <QDirIterator>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -78,6 +80,27 @@ TEST_F(AppStyle, ADisabledControlIgnoresThePress)
     QSignalSpy clicked(item.get(), SIGNAL(clicked()));
     press(item.get());
     EXPECT_EQ(clicked.count(), 0);
+}
+
+// An unqualified import of the Material module hands a file Material's own Button, which a screen
+// reader cannot press; its attached properties are reached through a qualifier instead.
+TEST_F(AppStyle, NoScreenTakesMaterialsControlsPastTheAppStyle)
+{
+    QStringList offenders;
+    QDirIterator files(QStringLiteral(":/qt/qml/Marvu"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++read;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.trimmed() == "import QtQuick.Controls.Material")
+                offenders.append(file.fileName());
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u' ').toStdString();
 }
 
 }  // namespace
