@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -34,7 +34,7 @@ Page {
                 size: 22
                 color: AppThemeX.palette.danger
             }
-            Material.foreground: AppThemeX.palette.danger
+            M.Material.foreground: AppThemeX.palette.danger
             ToolTip.visible: hovered
             ToolTip.text: L10n.texts.ticketDetailCloseTooltip
             onClicked: screen.vm.confirmClose()
@@ -333,8 +333,8 @@ Page {
                         visible: !(screen.vm && screen.vm.sending)
                         color: AppThemeX.colors.onPrimary
                     }
-                    Material.background: AppThemeX.colors.primary
-                    Material.foreground: AppThemeX.colors.onPrimary
+                    M.Material.background: AppThemeX.colors.primary
+                    M.Material.foreground: AppThemeX.colors.onPrimary
                     onClicked: screen.vm.send()
 
                     BusyIndicator {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Marvu
 
@@ -47,8 +47,8 @@ Page {
             size: 26
             color: AppThemeX.colors.onPrimary
         }
-        Material.background: AppThemeX.colors.primary
-        Material.foreground: AppThemeX.colors.onPrimary
+        M.Material.background: AppThemeX.colors.primary
+        M.Material.foreground: AppThemeX.colors.onPrimary
         onClicked: screen.viewModel.addTicket()
     }
 }
