@@ -16,6 +16,7 @@
 #include "providers/referral_providers.h"
 #include "providers/payment_providers.h"
 #include "providers/preferences_store_provider.h"
+#include "state/root_scope.h"
 #include "utils/clock.h"
 
 namespace marvu {
@@ -118,8 +119,11 @@ User galleryMember()
 
 void showReferralSample(const QString &sheet)
 {
-    // The settings load anew with each sheet: their provider goes with the screen that read it.
-    referralPaused = sheet == QLatin1String("reward_rules_screen_paused");
+    const bool paused = sheet == QLatin1String("reward_rules_screen_paused");
+    if (paused != referralPaused) {
+        referralPaused = paused;
+        RootScope::current().invalidate(referralPublicConfigProvider);
+    }
 }
 
 std::vector<ProviderOverride> galleryOverrides()
