@@ -30,6 +30,12 @@ QString networkFailure(const char *operation, const std::exception_ptr &error)
 
 }  // namespace
 
+std::shared_ptr<AuthService> AuthNotifier::authService()
+{
+    // A notifier that builds a state of its own (a sample member, a test double) has kept no client.
+    return m_authService ? m_authService : ref().read(authServiceProvider);
+}
+
 AuthState AuthNotifier::build()
 {
     m_authService = ref().read(authServiceProvider);
@@ -149,7 +155,7 @@ QCoro::Task<void> AuthNotifier::logout()
 QCoro::Task<void> AuthNotifier::refreshMe()
 {
     const AliveToken alive = aliveToken();
-    const std::shared_ptr<AuthService> service = m_authService;
+    const std::shared_ptr<AuthService> service = authService();
     try {
         const User user = co_await service->fetchMe();
         if (alive && state().status() == AuthStatus::authenticated)
@@ -163,7 +169,7 @@ QCoro::Task<void> AuthNotifier::refreshMe()
 QCoro::Task<bool> AuthNotifier::forceRefreshSession()
 {
     const AliveToken alive = aliveToken();
-    const std::shared_ptr<AuthService> service = m_authService;
+    const std::shared_ptr<AuthService> service = authService();
     try {
         const bool rotated = co_await service->refreshTokens();
         if (!rotated) {

@@ -46,6 +46,7 @@ private:
     QCoro::Task<void> init();
     QCoro::Task<bool> signIn(const char *operation, SignInCall call, bool passDeviceLimit);
     std::shared_ptr<PreferencesStore> preferences() const;
+    std::shared_ptr<AuthService> authService();
 
     std::shared_ptr<AuthService> m_authService;
 };

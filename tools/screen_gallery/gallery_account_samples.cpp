@@ -1,7 +1,6 @@
 #include "gallery_account_samples.h"
 
 #include "providers/device_providers.h"
-#include "providers/vpn_provider.h"
 #include "screens/about/about_update_check.h"
 #include "utils/clock.h"
 
@@ -11,24 +10,6 @@ namespace {
 class GalleryUpdateOffer final : public AboutUpdateCheck {
 protected:
     bool build() override { return true; }
-};
-
-class GalleryEngineLog final : public VpnNotifier {
-protected:
-    VpnState build() override
-    {
-        VpnStateChanges changes;
-        changes.logLines = QStringList{
-            QStringLiteral("2025/03/07 09:41:02 [Info] infra/conf/serial: Reading config: xray_config.json"),
-            QStringLiteral("2025/03/07 09:41:02 [Info] core: Xray 1.8.24 started"),
-            QStringLiteral("2025/03/07 09:41:03 [Info] [12345] proxy/socks: TCP Connect request to 142.250.72.14:443"),
-            QStringLiteral("2025/03/07 09:41:05 [Warning] [12346] app/dns: failed to lookup ip for domain cdn.example"),
-            QStringLiteral("2025/03/07 09:41:07 [Info] [12347] app/dispatcher: taking detour [proxy] for [tcp:github.com:443]"),
-            QStringLiteral("2025/03/07 09:41:09 [Error] [12348] transport/internet: dial tcp 203.0.113.7:443: i/o timeout"),
-            QStringLiteral("2025/03/07 09:41:12 [Info] [12349] proxy/vless/outbound: tunneling request to tcp:<b>api</b>.example:443"),
-        };
-        return VpnState().copyWith(changes);
-    }
 };
 
 IsoTime minutesAgo(int minutes)
@@ -49,6 +30,19 @@ Device device(const char *id, const char *label, const char *model, const char *
 
 }  // namespace
 
+QStringList galleryEngineLog()
+{
+    return QStringList{
+        QStringLiteral("2025/03/07 09:41:02 [Info] infra/conf/serial: Reading config: xray_config.json"),
+        QStringLiteral("2025/03/07 09:41:02 [Info] core: Xray 1.8.24 started"),
+        QStringLiteral("2025/03/07 09:41:03 [Info] [12345] proxy/socks: TCP Connect request to 142.250.72.14:443"),
+        QStringLiteral("2025/03/07 09:41:05 [Warning] [12346] app/dns: failed to lookup ip for domain cdn.example"),
+        QStringLiteral("2025/03/07 09:41:07 [Info] [12347] app/dispatcher: taking detour [proxy] for [tcp:github.com:443]"),
+        QStringLiteral("2025/03/07 09:41:09 [Error] [12348] transport/internet: dial tcp 203.0.113.7:443: i/o timeout"),
+        QStringLiteral("2025/03/07 09:41:12 [Info] [12349] proxy/vless/outbound: tunneling request to tcp:<b>api</b>.example:443"),
+    };
+}
+
 void addAccountSamples(std::vector<ProviderOverride> &overrides)
 {
     overrides.push_back(devicesProvider.overrideWith([](Ref) -> QCoro::Task<QList<Device>> {
@@ -62,7 +56,6 @@ void addAccountSamples(std::vector<ProviderOverride> &overrides)
         web.lastSeenIpMasked = QStringLiteral("198.51.*.*");
         co_return QList<Device>{computer, phone, web, device("d4", "Old laptop", "Windows 10 Home", "windows", 60 * 24 * 45)};
     }));
-    overrides.push_back(vpnProvider.overrideWith([] { return std::make_unique<GalleryEngineLog>(); }));
     overrides.push_back(aboutUpdateCheckProvider.overrideWith([] { return std::make_unique<GalleryUpdateOffer>(); }));
 }
 

@@ -1,13 +1,8 @@
 #include "gallery_map_scope.h"
 
 #include "fixtures/stores/in_memory_secure_store.h"
-#include "models/vpn_state.h"
 #include "providers/secure_store_provider.h"
 #include "providers/selected_server_notifier.h"
-#include "providers/server_list_notifier.h"
-#include "providers/server_list_providers.h"
-#include "providers/vpn_notifier.h"
-#include "providers/vpn_provider.h"
 #include "utils/spawn_detached.h"
 
 namespace marvu {
@@ -28,7 +23,18 @@ Server node(const char *id, const char *code, const char *health = "green", cons
     return server;
 }
 
-ServerList galleryNodes()
+// Holds the selection, so the selection state loads it as it would at start.
+std::shared_ptr<SecureStore> selectionStore()
+{
+    auto store = std::make_shared<InMemorySecureStore>();
+    const QString json = QString::fromStdString(node("kr-1", "KR").toJson().dump());
+    spawnDetached(store->write(SelectedServerNotifier::storageKey(std::nullopt), json));
+    return store;
+}
+
+}  // namespace
+
+ServerList galleryMapNodes()
 {
     Server offline = node("hk-1", "HK");
     offline.status = QStringLiteral("offline");
@@ -40,40 +46,17 @@ ServerList galleryNodes()
             node("us-1", "US")};
 }
 
-class GalleryServerList final : public ServerListNotifier {
-protected:
-    AsyncValue<ServerList> build() override { return AsyncValue<ServerList>::data(galleryNodes()); }
-};
-
-// Holds the selection, so the selection state loads it as it would at start.
-std::shared_ptr<SecureStore> selectionStore()
+VpnState galleryMapConnection()
 {
-    auto store = std::make_shared<InMemorySecureStore>();
-    const QString json = QString::fromStdString(node("kr-1", "KR").toJson().dump());
-    spawnDetached(store->write(SelectedServerNotifier::storageKey(std::nullopt), json));
-    return store;
+    VpnStateChanges changes;
+    changes.status = VpnStatus::connected;
+    changes.connectedServer = node("jp-1", "JP");
+    return VpnState().copyWith(changes);
 }
-
-class GalleryVpn final : public VpnNotifier {
-protected:
-    VpnState build() override
-    {
-        VpnStateChanges changes;
-        changes.status = VpnStatus::connected;
-        changes.connectedServer = node("jp-1", "JP");
-        return VpnState().copyWith(changes);
-    }
-};
-
-}  // namespace
 
 std::vector<ProviderOverride> galleryMapOverrides()
 {
-    return {
-        serverListProvider.overrideWith([] { return std::make_unique<GalleryServerList>(); }),
-        secureStoreProvider.overrideWithValue(selectionStore()),
-        vpnProvider.overrideWith([] { return std::make_unique<GalleryVpn>(); }),
-    };
+    return {secureStoreProvider.overrideWithValue(selectionStore())};
 }
 
 }  // namespace marvu

@@ -1,5 +1,8 @@
 #include "gallery_renderer.h"
 
+#include "gallery_checkout.h"
+#include "gallery_connection.h"
+#include "gallery_scope.h"
 #include "gallery_sheet.h"
 #include "gate_sheet_properties.h"
 #include "l10n/l10n.h"
@@ -29,6 +32,8 @@ constexpr int settleStepMs = 50;
 QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
 {
     if (QVariantMap sample = gateSheetProperties(sheet, chinese, owner); !sample.isEmpty())
+        return sample;
+    if (QVariantMap sample = checkoutSheetProperties(sheet); !sample.isEmpty())
         return sample;
     if (sheet != QLatin1String("snackbar"))
         return {};
@@ -60,6 +65,8 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
             for (const auto &sheet : gallerySheets()) {
                 QObject owner;
                 const QVariantMap properties = sheetProperties(sheet.name, language == QLatin1String("zh"), &owner);
+                showConnectionSample(sheet.name);
+                showReferralSample(sheet.name);
                 QMetaObject::invokeMethod(&m_window, "showSheet",
                                           Q_ARG(QVariant, sheet.page), Q_ARG(QVariant, properties));
                 waitUntilSettled();

@@ -5,6 +5,8 @@
 
 #include "gallery_map_scope.h"
 #include "gallery_help_data.h"
+#include "gallery_checkout.h"
+#include "gallery_connection.h"
 
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "l10n/locale_notifier.h"
@@ -14,6 +16,7 @@
 #include "providers/referral_providers.h"
 #include "providers/payment_providers.h"
 #include "providers/preferences_store_provider.h"
+#include "state/root_scope.h"
 #include "utils/clock.h"
 
 namespace marvu {
@@ -23,21 +26,6 @@ IsoTime daysFromNow(int days)
 {
     return IsoTime::utc(Clock::current().now() + std::chrono::hours(24 * days));
 }
-
-// A signed-in VIP member with 23 days left and 180 credits; nothing is fetched.
-class GalleryAuthNotifier final : public AuthNotifier {
-protected:
-    AuthState build() override
-    {
-        User user;
-        user.id = QStringLiteral("u-gallery");
-        user.username = QStringLiteral("ann");
-        user.role = QStringLiteral("vip");
-        user.vipExpiresAt = daysFromNow(23);
-        user.credits = 180;
-        return AuthState(AuthStatus::authenticated, user);
-    }
-};
 
 Plan plan(const char *code, const char *role, qint64 days, qint64 price, qint64 original, const char *zh,
           const char *en, qint64 sortOrder, qint64 rebate)
@@ -80,6 +68,9 @@ CreditTxn txn(qint64 amount, qint64 balance, const char *reason, int ageDays)
     return value;
 }
 
+// Whether the invitation programme is paused, as the reward rules' paused sheet shows it.
+bool referralPaused = false;
+
 // Sample credit and invitation figures for the redeem, history, invitation and rules sheets.
 void addCreditOverrides(std::vector<ProviderOverride> &overrides)
 {
@@ -108,11 +99,32 @@ void addCreditOverrides(std::vector<ProviderOverride> &overrides)
         PublicReferralConfig config;
         config.downloadPrimaryUrl = QStringLiteral("https://example.org/marvu/download");
         config.downloadBackupUrl = QStringLiteral("https://mirror.example.org/marvu/download");
+        config.enabled = !referralPaused;
         co_return config;
     }));
 }
 
 }  // namespace
+
+User galleryMember()
+{
+    User user;
+    user.id = QStringLiteral("u-gallery");
+    user.username = QStringLiteral("ann");
+    user.role = QStringLiteral("vip");
+    user.vipExpiresAt = daysFromNow(23);
+    user.credits = 180;
+    return user;
+}
+
+void showReferralSample(const QString &sheet)
+{
+    const bool paused = sheet == QLatin1String("reward_rules_screen_paused");
+    if (paused != referralPaused) {
+        referralPaused = paused;
+        RootScope::current().invalidate(referralPublicConfigProvider);
+    }
+}
 
 std::vector<ProviderOverride> galleryOverrides()
 {
@@ -145,6 +157,10 @@ std::vector<ProviderOverride> galleryOverrides()
     for (ProviderOverride &mapOverride : galleryMapOverrides())
         overrides.push_back(std::move(mapOverride));
     addHelpSamples(overrides);
+    for (ProviderOverride &connection : galleryConnectionOverrides())
+        overrides.push_back(std::move(connection));
+    for (ProviderOverride &checkout : galleryCheckoutOverrides())
+        overrides.push_back(std::move(checkout));
     return overrides;
 }
 

@@ -7,12 +7,20 @@ import Marvu
 Page {
     id: screen
 
-    property CreateTicketViewModel viewModel
     property string initialCategory
     property string initialTitle
     property string initialDescription
+    property alias viewModel: model
     // What the page shows and calls: the view model, or sample data in the gallery.
-    property var vm: viewModel
+    property var vm: model
+
+    CreateTicketViewModel {
+        id: model
+
+        initialCategory: screen.initialCategory
+        initialTitle: screen.initialTitle
+        initialDescription: screen.initialDescription
+    }
 
     component SectionLabel: Text {
         textFormat: Text.PlainText
@@ -75,8 +83,6 @@ Page {
             onClicked: screen.vm.back()
         }
     }
-
-    Component.onCompleted: if (viewModel) viewModel.prefill(initialCategory, initialTitle, initialDescription)
 
     ScrollView {
         anchors.fill: parent
@@ -200,12 +206,25 @@ Page {
                     onTextChanged: if (screen.vm && text !== screen.vm.description) screen.vm.description = text
                 }
 
-                Text {
-                    visible: screen.vm && screen.vm.descriptionError !== ""
-                    text: screen.vm ? screen.vm.descriptionError : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: AppThemeX.palette.danger
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: screen.vm ? screen.vm.descriptionError : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: AppThemeX.palette.danger
+                    }
+
+                    Text {
+                        objectName: "descriptionCounter"
+                        Layout.alignment: Qt.AlignRight
+                        text: (screen.vm ? screen.vm.description.length : 0) + "/5000"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: AppThemeX.colors.onSurfaceVariant
+                    }
                 }
             }
 

@@ -8,9 +8,16 @@ import Marvu
 Page {
     id: screen
 
-    property TicketDetailViewModel viewModel
+    property string ticketId
+    property alias viewModel: model
     // What the page shows and calls: the view model, or sample data in the gallery.
-    property var vm: viewModel
+    property var vm: model
+
+    TicketDetailViewModel {
+        id: model
+
+        ticketId: screen.ticketId
+    }
 
     background: Rectangle {
         color: AppThemeX.pageBackground
@@ -53,6 +60,7 @@ Page {
 
     Connections {
         target: screen.viewModel
+        enabled: screen.vm === screen.viewModel
 
         function onScrollToBottomRequested() {
             Qt.callLater(() => messageList.positionViewAtEnd())
@@ -376,5 +384,5 @@ Page {
         picker: picker
     }
 
-    Component.onCompleted: if (viewModel) viewModel.imagePicker = picker
+    Component.onCompleted: viewModel.imagePicker = picker
 }

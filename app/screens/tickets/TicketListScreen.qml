@@ -8,7 +8,11 @@ import Marvu
 Page {
     id: screen
 
-    property TicketListViewModel viewModel
+    property alias viewModel: model
+
+    TicketListViewModel {
+        id: model
+    }
 
     background: Rectangle {
         color: AppThemeX.pageBackground

@@ -31,11 +31,9 @@ constexpr qsizetype maxSuggestions = 3;
 
 }  // namespace
 
-void CreateTicketViewModel::attach(TicketScreenHosts hosts)
+void CreateTicketViewModel::started()
 {
-    m_hosts = std::move(hosts);
-    m_hosts.mounted = m_alive.token();
-    emit changed();
+    prefill(m_initialCategory, m_initialTitle, m_initialDescription);
 }
 
 void CreateTicketViewModel::prefill(const QString &category, const QString &title, const QString &description)
@@ -52,7 +50,7 @@ QVariantList CreateTicketViewModel::categories() const
     QVariantList list;
     for (const TicketCategory category : categoryOrder) {
         list.append(QVariantMap{{QStringLiteral("name"), ticketEnumName(category)},
-                                {QStringLiteral("label"), m_hosts.container ? m_hosts.text(ticketCategoryTextKey(category)) : QString()}});
+                                {QStringLiteral("label"), text(ticketCategoryTextKey(category))}});
     }
     return list;
 }
@@ -70,7 +68,7 @@ void CreateTicketViewModel::editTitle(const QString &title)
     m_faqQuery = m_title.trimmed().toLower();
     watchFaq(m_faqQuery.size() >= 2);
     if (m_faqWatch)
-        showSuggestions(m_hosts.container->read(faqProvider));
+        showSuggestions(container().read(faqProvider));
     else
         m_suggestions.clear();
     emit changed();
@@ -95,7 +93,7 @@ void CreateTicketViewModel::watchFaq(bool watch)
         return;
     }
     if (!m_faqWatch) {
-        m_faqWatch = m_hosts.container->listen(faqProvider, [this](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
+        m_faqWatch = container().listen(faqProvider, [this](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
             showSuggestions(next);
             emit changed();
         });
@@ -107,7 +105,7 @@ void CreateTicketViewModel::showSuggestions(const AsyncValue<QList<FaqCategory>>
     m_suggestions.clear();
     if (m_faqQuery.size() < 2 || !faq.hasValue())
         return;
-    const QString language = m_hosts.languageCode();
+    const QString language = languageCode();
     for (const FaqCategory &category : faq.value()) {
         for (const FaqItem &item : category.items) {
             const QString title = item.title(language);
@@ -123,15 +121,15 @@ void CreateTicketViewModel::showSuggestions(const AsyncValue<QList<FaqCategory>>
 
 std::optional<User> CreateTicketViewModel::currentUser() const
 {
-    return m_hosts.container->read(authProvider).user();
+    return container().read(authProvider).user();
 }
 
 QStringList CreateTicketViewModel::deviceChips() const
 {
-    if (!m_hosts.container)
+    if (!isStarted())
         return {};
     const std::optional<User> user = currentUser();
-    const TicketConnectionContext connection = m_hosts.container->read(ticketDeviceContextProvider)->current();
+    const TicketConnectionContext connection = container().read(ticketDeviceContextProvider)->current();
     QStringList chips{QStringLiteral("App v") + BuildConfig::current().versionName,
                       user ? user->role.toUpper() : QStringLiteral("FREE"), connection.connectionStatus};
     if (connection.selectedServer)
@@ -172,8 +170,8 @@ QCoro::Task<void> CreateTicketViewModel::submitted()
 {
     if (m_busy)
         co_return;
-    m_titleError = m_title.trimmed().isEmpty() ? m_hosts.text("ticketCreateTitleRequired") : QString();
-    m_descriptionError = m_description.trimmed().isEmpty() ? m_hosts.text("ticketCreateDescriptionRequired") : QString();
+    m_titleError = m_title.trimmed().isEmpty() ? text("ticketCreateTitleRequired") : QString();
+    m_descriptionError = m_description.trimmed().isEmpty() ? text("ticketCreateDescriptionRequired") : QString();
     if (!m_titleError.isEmpty() || !m_descriptionError.isEmpty()) {
         emit changed();
         co_return;
@@ -181,7 +179,7 @@ QCoro::Task<void> CreateTicketViewModel::submitted()
     m_busy = true;
     emit changed();
 
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     const bool attachBundle = m_includeDiagnostics;
     std::optional<std::pair<QString, qint64>> activeTicket;
     std::exception_ptr failure;
@@ -232,7 +230,7 @@ QCoro::Task<void> CreateTicketViewModel::attachDiagnosticBundle(std::shared_ptr<
 
 void CreateTicketViewModel::back()
 {
-    m_hosts.navigator->pop();
+    navigator().pop();
 }
 
 }  // namespace marvu

@@ -7,10 +7,9 @@
 #include "services/ticket_device_context.h"
 #include "state/async_value.h"
 #include "state/provider_subscription.h"
-#include "utils/alive_flag.h"
+#include "views/screen_view_model.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -27,9 +26,12 @@ struct DeviceDescription;
 // The new-ticket form: category, title and description with the FAQ entries that may already answer
 // it, the device context that goes with the ticket, and the submit, which opens the new ticket (or,
 // when the user already has an active one, offers that).
-class CreateTicketViewModel : public QObject {
+class CreateTicketViewModel : public ScreenViewModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString initialCategory MEMBER m_initialCategory)
+    Q_PROPERTY(QString initialTitle MEMBER m_initialTitle)
+    Q_PROPERTY(QString initialDescription MEMBER m_initialDescription)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -45,13 +47,12 @@ public:
     static constexpr int maxTitleLength = 200;
     static constexpr int maxDescriptionLength = 5000;
 
-    using QObject::QObject;
-
-    void attach(TicketScreenHosts hosts);
+    using ScreenViewModel::ScreenViewModel;
 
     // The construction values of the screen: a category name ("PAYMENT_ISSUE") and prefilled texts;
-    // an empty category keeps CONNECTION_FAILURE. A prefilled title looks up no FAQ entry.
-    Q_INVOKABLE void prefill(const QString &category, const QString &title, const QString &description);
+    // an empty category keeps CONNECTION_FAILURE. A prefilled title looks up no FAQ entry. QML sets
+    // them as the initial properties, which the start applies.
+    void prefill(const QString &category, const QString &title, const QString &description);
 
     QVariantList categories() const;
     QString category() const { return ticketEnumName(m_category); }
@@ -81,7 +82,11 @@ public:
 signals:
     void changed();
 
+protected:
+    void started() override;
+
 private:
+    TicketScreenHosts screenHosts() const { return {&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()}; }
     void watchFaq(bool watch);
     void showSuggestions(const AsyncValue<QList<FaqCategory>> &faq);
     std::optional<User> currentUser() const;
@@ -89,7 +94,9 @@ private:
                                                     std::shared_ptr<AuthService> auth, QString ticketId,
                                                     std::optional<User> user);
 
-    TicketScreenHosts m_hosts;
+    QString m_initialCategory;
+    QString m_initialTitle;
+    QString m_initialDescription;
     TicketCategory m_category = TicketCategory::CONNECTION_FAILURE;
     QString m_title;
     QString m_description;
@@ -100,7 +107,6 @@ private:
     QString m_descriptionError;
     QVariantList m_suggestions;
     std::optional<ProviderSubscription> m_faqWatch;
-    AliveFlag m_alive;
 };
 
 }  // namespace marvu

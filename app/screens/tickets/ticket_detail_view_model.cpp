@@ -1,6 +1,5 @@
 #include "screens/tickets/ticket_detail_view_model.h"
 
-#include "l10n/app_localizations.h"
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/support_context_providers.h"
@@ -30,16 +29,21 @@ TicketDetailViewModel::~TicketDetailViewModel()
         onScreen.reset();
 }
 
-void TicketDetailViewModel::attach(TicketScreenHosts hosts, const QString &ticketId)
+void TicketDetailViewModel::setTicketId(const QString &ticketId)
 {
-    m_hosts = std::move(hosts);
-    m_hosts.mounted = m_alive.token();
+    if (isStarted() || ticketId == m_ticketId)
+        return;
     m_ticketId = ticketId;
-    NotificationService::instance().activeTicketId = ticketId;
-    m_watch = m_hosts.container->listen(
-        ticketDetailProvider(ticketId), [this](const auto &, const TicketDetailState &next) { show(next); },
+    emit changed();
+}
+
+void TicketDetailViewModel::started()
+{
+    NotificationService::instance().activeTicketId = m_ticketId;
+    m_watch = container().listen(
+        ticketDetailProvider(m_ticketId), [this](const auto &, const TicketDetailState &next) { show(next); },
         ListenStart::fireImmediately);
-    const std::shared_ptr<AppLifecycle> lifecycle = m_hosts.container->read(appLifecycleProvider);
+    const std::shared_ptr<AppLifecycle> lifecycle = container().read(appLifecycleProvider);
     connect(lifecycle.get(), &AppLifecycle::stateChanged, this, &TicketDetailViewModel::lifecycleChanged);
     spawnDetached(opened());
 }
@@ -54,7 +58,7 @@ void TicketDetailViewModel::lifecycleChanged(AppLifecycleState state)
 
 QCoro::Task<void> TicketDetailViewModel::opened()
 {
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     const QString ticketId = m_ticketId;
     const std::shared_ptr<TicketService> tickets = hosts.container->read(ticketServiceProvider);
     // After the first frame, as the screen has been shown.
@@ -74,7 +78,7 @@ void TicketDetailViewModel::setImagePickerObject(QObject *picker)
 
 TicketDetailNotifier &TicketDetailViewModel::notifier() const
 {
-    return m_hosts.container->notifier(ticketDetailProvider(m_ticketId));
+    return container().notifier(ticketDetailProvider(m_ticketId));
 }
 
 void TicketDetailViewModel::show(const TicketDetailState &state)
@@ -82,9 +86,7 @@ void TicketDetailViewModel::show(const TicketDetailState &state)
     m_state = state;
     m_rows.clear();
     if (m_state.ticket) {
-        const std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations(
-            isSupportedLanguage(m_hosts.languageCode()) ? m_hosts.languageCode() : QStringLiteral("en"));
-        for (const TicketMessageRow &row : ticketMessageRows(*m_state.ticket, Clock::current().now(), *texts))
+        for (const TicketMessageRow &row : ticketMessageRows(*m_state.ticket, Clock::current().now(), localizations()))
             m_rows.append(row.toVariant());
     }
     emit changed();
@@ -102,7 +104,7 @@ QString TicketDetailViewModel::title() const
 
 QString TicketDetailViewModel::statusText() const
 {
-    return m_state.ticket ? m_hosts.text(ticketStatusTextKey(m_state.ticket->status)) : QString();
+    return m_state.ticket ? text(ticketStatusTextKey(m_state.ticket->status)) : QString();
 }
 
 QString TicketDetailViewModel::statusTone() const
@@ -119,7 +121,7 @@ QString TicketDetailViewModel::closedText() const
 {
     if (!isClosed())
         return {};
-    return m_hosts.text(m_state.ticket->closedBy == ClosedBy::USER ? "ticketDetailClosedByUser"
+    return text(m_state.ticket->closedBy == ClosedBy::USER ? "ticketDetailClosedByUser"
                                                                     : "ticketDetailClosedBySupport");
 }
 
@@ -129,7 +131,7 @@ QVariantMap TicketDetailViewModel::descriptionCard() const
         return {};
     const Ticket &ticket = *m_state.ticket;
     return {{QStringLiteral("title"), ticket.title},
-            {QStringLiteral("category"), m_hosts.text(ticketCategoryTextKey(ticket.category))},
+            {QStringLiteral("category"), text(ticketCategoryTextKey(ticket.category))},
             {QStringLiteral("description"), ticket.description},
             {QStringLiteral("time"), ticketDateTime(ticket.createdAt)}};
 }
@@ -190,7 +192,7 @@ QCoro::Task<void> TicketDetailViewModel::sent()
     if (m_sending || (text.isEmpty() && m_pendingImages.isEmpty()))
         co_return;
     setSending(true);
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     TicketDetailNotifier &ticket = notifier();
     const QStringList images = m_pendingImages;
     const std::optional<QString> replyToId = m_replyTo ? std::optional(m_replyTo->id) : std::nullopt;
@@ -226,7 +228,7 @@ QCoro::Task<void> TicketDetailViewModel::imagesPicked()
 {
     if (m_sending || !m_picker)
         co_return;
-    const AliveToken mounted = m_alive.token();
+    const AliveToken mounted = aliveToken();
     const QStringList chosen = co_await m_picker->pickImages();
     if (!mounted || chosen.isEmpty())
         co_return;
@@ -251,7 +253,7 @@ QCoro::Task<void> TicketDetailViewModel::diagnosticSendDone()
 {
     if (m_sending || m_diagnosticSent)
         co_return;
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     const std::optional<User> user = hosts.container->read(authProvider).user();
     setSending(true);
     std::exception_ptr failure;
@@ -301,7 +303,7 @@ void TicketDetailViewModel::recall(const QString &messageId)
 
 QCoro::Task<void> TicketDetailViewModel::recalled(QString messageId)
 {
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     bool accepted = false;
     std::exception_ptr failure;
     try {
@@ -324,7 +326,7 @@ void TicketDetailViewModel::confirmClose()
 
 QCoro::Task<void> TicketDetailViewModel::closeConfirmed()
 {
-    const TicketScreenHosts hosts = m_hosts;
+    const TicketScreenHosts hosts = screenHosts();
     ConfirmRequest question;
     question.title = hosts.text("ticketDetailCloseTooltip");
     question.message = hosts.text("ticketDetailCloseDialogText");
@@ -348,7 +350,7 @@ QCoro::Task<void> TicketDetailViewModel::closeConfirmed()
 
 void TicketDetailViewModel::back()
 {
-    m_hosts.navigator->pop();
+    navigator().pop();
 }
 
 

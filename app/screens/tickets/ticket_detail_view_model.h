@@ -5,10 +5,9 @@
 #include "services/app_lifecycle.h"
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_subscription.h"
-#include "utils/alive_flag.h"
+#include "views/screen_view_model.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -24,10 +23,10 @@ class TicketDetailNotifier;
 // The conversation of one ticket: header, description, bubbles, the composer with its quote and
 // pending images, the diagnostic request, the close. One send at a time: a send (text, images or a
 // diagnostic bundle) started while another runs is ignored, so Enter pressed twice sends once.
-class TicketDetailViewModel : public QObject {
+class TicketDetailViewModel : public ScreenViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString ticketId READ ticketId NOTIFY changed)
+    Q_PROPERTY(QString ticketId READ ticketId WRITE setTicketId NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -51,12 +50,11 @@ class TicketDetailViewModel : public QObject {
 public:
     static constexpr qsizetype maxPendingImages = 3;
 
-    using QObject::QObject;
+    using ScreenViewModel::ScreenViewModel;
     ~TicketDetailViewModel() override;
 
-    // Watches the ticket (which loads it and polls while support works on it), names it as the ticket
-    // on screen, then reports it read, forgets its notifications and reads the user again.
-    void attach(TicketScreenHosts hosts, const QString &ticketId);
+    // The ticket shown, set before the start; later changes are ignored.
+    void setTicketId(const QString &ticketId);
     QCoro::Task<void> opened();
 
     void setImagePicker(ImagePicker *picker) { m_picker = picker; }
@@ -104,7 +102,13 @@ signals:
     // The newest message should come into view.
     void scrollToBottomRequested();
 
+protected:
+    // Watches the ticket (which loads it and polls while support works on it), names it as the ticket
+    // on screen, then reports it read, forgets its notifications and reads the user again.
+    void started() override;
+
 private:
+    TicketScreenHosts screenHosts() const { return {&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()}; }
     void show(const TicketDetailState &state);
     // Polling pauses while the application is paused and resumes with it.
     void lifecycleChanged(AppLifecycleState state);
@@ -112,7 +116,6 @@ private:
     const TicketMessage *findMessage(const QString &messageId) const;
     void setSending(bool sending);
 
-    TicketScreenHosts m_hosts;
     QString m_ticketId;
     std::optional<ProviderSubscription> m_watch;
     TicketDetailState m_state;
@@ -125,7 +128,6 @@ private:
     std::optional<TicketMessage> m_replyTo;
     ImagePicker *m_picker = nullptr;
     QPointer<QObject> m_pickerObject;
-    AliveFlag m_alive;
 };
 
 }  // namespace marvu

@@ -9,11 +9,9 @@
 
 namespace marvu {
 
-void TicketListViewModel::attach(TicketScreenHosts hosts)
+void TicketListViewModel::started()
 {
-    m_hosts = std::move(hosts);
-    m_hosts.mounted = m_alive.token();
-    m_watch = m_hosts.container->listen(
+    m_watch = container().listen(
         ticketListProvider, [this](const auto &, const AsyncValue<QList<Ticket>> &next) { show(next); },
         ListenStart::fireImmediately);
 }
@@ -31,7 +29,7 @@ void TicketListViewModel::show(const AsyncValue<QList<Ticket>> &value)
                 {QStringLiteral("ticketId"), ticket.id},
                 {QStringLiteral("number"), QStringLiteral("#%1").arg(ticket.ticketNumber)},
                 {QStringLiteral("title"), ticket.title},
-                {QStringLiteral("status"), m_hosts.text(ticketStatusTextKey(ticket.status))},
+                {QStringLiteral("status"), text(ticketStatusTextKey(ticket.status))},
                 {QStringLiteral("tone"), QString::fromLatin1(ticketStatusTone(ticket.status))},
                 {QStringLiteral("unread"), ticket.hasUnread},
                 {QStringLiteral("date"), ticketDate(ticket.createdAt)},
@@ -44,22 +42,22 @@ void TicketListViewModel::show(const AsyncValue<QList<Ticket>> &value)
 
 void TicketListViewModel::refresh()
 {
-    spawnDetached(m_hosts.container->notifier(ticketListProvider).fetch());
+    spawnDetached(container().notifier(ticketListProvider).fetch());
 }
 
 void TicketListViewModel::openTicket(const QString &ticketId)
 {
-    m_hosts.navigator->push(ticketDetailRoute(ticketId));
+    navigator().push(ticketDetailRoute(ticketId));
 }
 
 void TicketListViewModel::addTicket()
 {
-    spawnDetached(startTicketCreation(m_hosts));
+    spawnDetached(startTicketCreation(screenHosts()));
 }
 
 void TicketListViewModel::back()
 {
-    m_hosts.navigator->pop();
+    navigator().pop();
 }
 
 }  // namespace marvu

@@ -4,7 +4,7 @@
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/async_value.h"
 #include "state/provider_subscription.h"
-#include "utils/alive_flag.h"
+#include "views/screen_view_model.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -16,17 +16,14 @@ namespace marvu {
 
 // The ticket list screen: the first page of the user's tickets as rows, the refresh, the entry to a
 // new ticket and to a ticket's conversation. `phase` is "loading", "error", "empty" or "list".
-class TicketListViewModel : public QObject {
+class TicketListViewModel : public ScreenViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString phase READ phase NOTIFY changed)
     Q_PROPERTY(QVariantList tickets READ tickets NOTIFY changed)
 
 public:
-    using QObject::QObject;
-
-    // Starts watching the ticket list, which fetches on its first use only.
-    void attach(TicketScreenHosts hosts);
+    using ScreenViewModel::ScreenViewModel;
 
     QString phase() const { return m_phase; }
     QVariantList tickets() const { return m_tickets; }
@@ -42,14 +39,17 @@ public:
 signals:
     void changed();
 
+protected:
+    // Starts watching the ticket list, which fetches on its first use only.
+    void started() override;
+
 private:
+    TicketScreenHosts screenHosts() const { return {&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()}; }
     void show(const AsyncValue<QList<Ticket>> &value);
 
-    TicketScreenHosts m_hosts;
     std::optional<ProviderSubscription> m_watch;
     QString m_phase = QStringLiteral("loading");
     QVariantList m_tickets;
-    AliveFlag m_alive;
 };
 
 }  // namespace marvu

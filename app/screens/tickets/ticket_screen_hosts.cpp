@@ -18,8 +18,9 @@ QString TicketScreenHosts::text(const char *key) const
 
 void showDangerSnack(SnackbarHost &snacks, const QString &text)
 {
-    // The danger tone joins the snack message once snack tones exist; the text is the same.
-    snacks.show(SnackMessage::plain(text));
+    SnackMessage message = SnackMessage::plain(text);
+    message.tone = SnackTone::danger;
+    snacks.show(message);
 }
 
 }  // namespace marvu

@@ -31,7 +31,7 @@ protected:
     {
         start(language);
         auto screen = std::make_unique<CreateTicketViewModel>();
-        screen->attach(hosts());
+        screen->start(context());
         return screen;
     }
 
@@ -62,7 +62,7 @@ TEST_F(CreateTicketScreenTest, PrefilledFromCheckoutWithoutSuggestionsUntilTheTi
     EXPECT_EQ(m_backend.requestsTo("GET", api("/faq")).size(), 0);
 
     const auto plain = std::make_unique<CreateTicketViewModel>();
-    plain->attach(hosts());
+    plain->start(context());
     EXPECT_EQ(plain->category(), "CONNECTION_FAILURE");
     QStringList order;
     for (const QVariant &category : plain->categories())

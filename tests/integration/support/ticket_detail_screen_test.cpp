@@ -33,7 +33,8 @@ protected:
     {
         auto screen = std::make_unique<TicketDetailViewModel>();
         screen->setImagePicker(&m_picker);
-        screen->attach(hosts(), id);
+        screen->setTicketId(id);
+        screen->start(context());
         EXPECT_TRUE(eventually([&] { return !screen->isLoading(); }));
         return screen;
     }
@@ -48,7 +49,8 @@ TEST_F(TicketDetailScreenTest, OpeningReportsReadThenReadsTheUserAndNamesTheTick
     int scrolls = 0;
     auto screen = std::make_unique<TicketDetailViewModel>();
     QObject::connect(screen.get(), &TicketDetailViewModel::scrollToBottomRequested, [&scrolls] { ++scrolls; });
-    screen->attach(hosts(), "t1");
+    screen->setTicketId("t1");
+    screen->start(context());
     EXPECT_EQ(NotificationService::instance().activeTicketId, "t1");
     EXPECT_EQ(screen->title(), "Ticket");
     // The read is reported first; the user is read again after it.
@@ -167,7 +169,9 @@ TEST_F(TicketDetailScreenTest, RecallOffersAndOutcomes)
     runTask(screen->recalled("m1"));
     ASSERT_EQ(m_snacks.shown.size(), 2);
     EXPECT_EQ(m_snacks.shown[0].text, "Couldn't recall — the time window has passed");
+    EXPECT_EQ(m_snacks.shown[0].tone, SnackTone::neutral);
     EXPECT_TRUE(m_snacks.shown[1].text.startsWith("Failed to recall: ")) << m_snacks.shown[1].text.toStdString();
+    EXPECT_EQ(m_snacks.shown[1].tone, SnackTone::danger);
     EXPECT_EQ(screen->messages()[0].toMap()["content"], "text");
 
     m_backend.route("POST", api("/tickets/t1/messages/m1/recall"), FakeReply::json(200, "{}"));

@@ -144,7 +144,7 @@ TEST_F(TicketListScreenTest, RowsShowNumberStatusUnreadAndTheLocalDate)
     unread["createdAt"] = "2025-12-31T20:00:00Z";
     serveNewest(Json::array({unread, ticketJson("t2", "CLOSED")}));
     TicketListViewModel list;
-    list.attach(hosts());
+    list.start(context());
     EXPECT_EQ(list.phase(), "loading");
     ASSERT_TRUE(eventually([&] { return list.phase() == "list"; }));
     ASSERT_EQ(list.tickets().size(), 2);

@@ -17,7 +17,9 @@
 #include "providers/timing_providers.h"
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_container.h"
+#include "state/root_scope.h"
 #include "utils/completer.h"
+#include "views/screen_context.h"
 
 #include <QTest>
 
@@ -86,7 +88,8 @@ protected:
     void start(const char *language = "en")
     {
         m_preferences->setString(LocaleNotifier::preferenceKey, QString::fromLatin1(language));
-        m_container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        // The root scope, so that pages made in QML find it as the running client's do.
+        m_root = std::make_unique<RootScope>(std::vector<ProviderOverride>{
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             ticketServiceProvider.overrideWithValue(m_tickets),
@@ -96,6 +99,7 @@ protected:
             ticketDeviceContextProvider.overrideWithValue(std::shared_ptr<TicketDeviceContext>(m_deviceContext)),
             ticketDeviceInfoProvider.overrideWithValue(std::shared_ptr<DeviceInfoSource>(m_deviceInfo)),
         });
+        m_container = &m_root->container();
         const Completer<void> decided;
         m_authWatch.emplace(m_container->listen(
             authProvider,
@@ -109,7 +113,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_container->read(localeProvider) == language; }, 5000));
     }
 
-    TicketScreenHosts hosts() { return {m_container.get(), &m_navigator, &m_dialogs, &m_snacks, {}}; }
+    TicketScreenHosts hosts() { return {m_container, &m_navigator, &m_dialogs, &m_snacks, {}}; }
+    ScreenContext context() { return {m_container, &m_navigator, &m_dialogs, &m_snacks}; }
 
     QStringList snackTexts() const
     {
@@ -130,7 +135,8 @@ protected:
     FakeDialogPresenter m_dialogs;
     FakeSnackbarHost m_snacks;
     FakeImagePicker m_picker;
-    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<RootScope> m_root;
+    ProviderContainer *m_container = nullptr;
     std::optional<ProviderSubscription> m_authWatch;
     std::optional<ProviderSubscription> m_localeWatch;
 };

@@ -1,6 +1,8 @@
 #include "integration/support/ticket_screens_fixture.h"
 #include "main/app_root_view.h"
+#include "screens/tickets/create_ticket_view_model.h"
 #include "screens/tickets/ticket_detail_view_model.h"
+#include "screens/tickets/ticket_routes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,14 +46,16 @@ protected:
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window.resize(420, 640);
         m_window.show();
-        m_viewModel.attach(hosts(), "t1");
+        // Made as the ticket's route makes it: the page brings its own view model.
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/tickets/TicketDetailScreen.qml")));
-        m_page = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&m_viewModel)}}));
+        m_page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(ticketDetailRoute("t1").properties));
         ASSERT_TRUE(m_page) << component.errorString().toStdString();
+        m_viewModel = m_page->property("viewModel").value<TicketDetailViewModel *>();
+        ASSERT_TRUE(m_viewModel);
         m_page->setParentItem(m_window.contentItem());
         m_page->setSize(QSizeF(420, 640));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        ASSERT_TRUE(eventually([this] { return m_viewModel.hasTicket(); }));
+        ASSERT_TRUE(eventually([this] { return m_viewModel->hasTicket(); }));
     }
 
     void TearDown() override { delete m_page; }
@@ -64,7 +68,7 @@ protected:
 
     QQmlEngine m_engine;
     QQuickWindow m_window;
-    TicketDetailViewModel m_viewModel;
+    TicketDetailViewModel *m_viewModel = nullptr;
     QQuickItem *m_page = nullptr;
 };
 
@@ -80,10 +84,10 @@ TEST_F(TicketPagesTest, EnterTwiceWhileSendingSendsOnce)
     QQuickItem *composer = one("composer");
     ASSERT_TRUE(composer);
     composer->forceActiveFocus();
-    m_viewModel.setMessageText("hello");
+    m_viewModel->setMessageText("hello");
     QTest::keyClick(&m_window, Qt::Key_Return);
     QTest::keyClick(&m_window, Qt::Key_Return);
-    ASSERT_TRUE(eventually([this] { return !m_viewModel.sending() && m_viewModel.messageText().isEmpty(); }));
+    ASSERT_TRUE(eventually([this] { return !m_viewModel->sending() && m_viewModel->messageText().isEmpty(); }));
     EXPECT_EQ(m_backend.requestsTo("POST", api("/tickets/t1/messages")).size(), 1);
     EXPECT_EQ(composer->property("text").toString(), "");
 }
@@ -110,6 +114,51 @@ TEST_F(TicketPagesTest, ALongPressOpensTheMessageActions)
     });
     QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_TRUE(opened);
+}
+
+// The new-ticket form as its route opens it, with a description past the limit.
+class CreateTicketPageTest : public TicketScreensTest {
+protected:
+    void SetUp() override
+    {
+        start();
+        registerAppQmlTypes();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/tickets/CreateTicketScreen.qml")));
+        const Route route = createTicketRoute(TicketCategory::PAYMENT_ISSUE, QStringLiteral("Paid but not credited"),
+                                              QString(5010, u'x'));
+        m_page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(route.properties));
+        ASSERT_TRUE(m_page) << component.errorString().toStdString();
+        m_page->setParentItem(m_window.contentItem());
+        m_page->setSize(QSizeF(420, 640));
+        m_window.resize(420, 640);
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void TearDown() override { delete m_page; }
+
+    QString counter() const
+    {
+        const QList<QQuickItem *> found = itemsNamed(m_window.contentItem(), "descriptionCounter");
+        return found.isEmpty() ? QString() : found.first()->property("text").toString();
+    }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    QQuickItem *m_page = nullptr;
+};
+
+TEST_F(CreateTicketPageTest, TheRouteFillsTheFormAndTheDescriptionCounterShowsTheLimit)
+{
+    auto *form = m_page->property("viewModel").value<CreateTicketViewModel *>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->category(), "PAYMENT_ISSUE");
+    EXPECT_EQ(form->title(), "Paid but not credited");
+    EXPECT_EQ(form->description().size(), CreateTicketViewModel::maxDescriptionLength);
+    EXPECT_EQ(counter(), "5000/5000");
+    form->setDescription(QStringLiteral("It never arrived"));
+    EXPECT_EQ(counter(), "16/5000");
 }
 
 }  // namespace
