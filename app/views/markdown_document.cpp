@@ -97,11 +97,16 @@ QVariantMap textBlock(QTextDocument &document, int from, int to)
             {QStringLiteral("html"), cursor.selection().toHtml()}};
 }
 
-// Images come over the network only; any other source (file:, qrc:) shows the fallback box.
+// Images come over the network only; any other source (file:, qrc:, an http URL without a host)
+// shows the fallback box. The loader gets the parsed form, so it fetches what was checked.
 QString networkImageSource(const QString &name)
 {
-    const QString scheme = QUrl(name).scheme().toLower();
-    return scheme == QLatin1String("https") || scheme == QLatin1String("http") ? name : QString();
+    const QUrl url(name);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return {};
+    return url.toString(QUrl::FullyEncoded);
 }
 
 bool hasVisibleText(QTextDocument &document, int from, int to)

@@ -41,6 +41,25 @@ TEST(MarkdownDocument, RawHtmlStaysTextAndLocalImagesAreNotLoaded)
     EXPECT_EQ(blockAt(document, 1).value("alt"), "local");
 }
 
+TEST(MarkdownDocument, AnImageSourceIsAnHttpUrlWithAHostOrNothing)
+{
+    const struct {
+        const char *markdown;
+        const char *source;
+    } cases[] = {
+        {"![](HTTPS://cdn.example.com/a.png)", "https://cdn.example.com/a.png"},
+        {"![](https:/\u00e9\u00e9/cdn.example.com/a.png)", ""},
+        {"![](https:cdn.example.com/a.png)", ""},
+        {"![](qrc:/icons/logo.png)", ""},
+    };
+    for (const auto &each : cases) {
+        MarkdownDocument document;
+        document.setMarkdown(QString::fromUtf8(each.markdown));
+        ASSERT_EQ(document.blocks().size(), 1) << each.markdown;
+        EXPECT_EQ(blockAt(document, 0).value("source"), each.source) << each.markdown;
+    }
+}
+
 TEST(MarkdownDocument, LinksTakeTheLinkColourUnderlinedAndParagraphsALineHeightOfOneAndAHalf)
 {
     MarkdownDocument document;
