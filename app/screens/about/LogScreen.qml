@@ -18,12 +18,14 @@ Rectangle {
         onFollowRequested: if (list.visible) Qt.callLater(page.scrollToEnd)
     }
 
-    // The list lays out its end to know where that is, then glides there from where it was.
+    // The list lays out its end to know where that is, then glides there from where it was. The end
+    // includes the bottom margin, which positionViewAtEnd leaves out.
     function scrollToEnd() {
         follow.stop()
         const from = list.contentY
         list.positionViewAtEnd()
-        const to = list.contentY
+        const to = Math.max(list.originY - list.topMargin,
+                            list.originY + list.contentHeight + list.bottomMargin - list.height)
         list.contentY = from
         follow.from = from
         follow.to = to

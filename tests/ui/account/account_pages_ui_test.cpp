@@ -114,6 +114,35 @@ TEST_F(AccountPages, TheRenameDialogKeepsFiftyCharactersAndEnterSavesNothing)
     EXPECT_TRUE(eventually([&] { return m_ui.find("renameField") == nullptr; }));
 }
 
+TEST_F(AccountPages, TheLogViewerFollowsNewLinesButNotARollingList)
+{
+    auto lines = [](int count, const char *prefix) {
+        QStringList made;
+        for (int line = 1; line <= count; ++line)
+            made.append(QStringLiteral("%1 %2 [Info] accepted tcp:127.0.0.1:443").arg(QLatin1String(prefix)).arg(line));
+        return made;
+    };
+    engine().showLines(lines(3, "a"));
+    push(logScreenRoute());
+    QQuickItem *list = QmlTestWindow::findIn(m_ui.currentPage(), "logList");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(eventually([&] { return list->isVisible(); }));
+
+    engine().showLines(lines(49, "a"));
+    EXPECT_TRUE(eventually([&] { return list->property("atYEnd").toBool() && !list->property("atYBeginning").toBool(); }))
+        << "more lines scroll to the end";
+
+    // A full list that only replaces lines keeps its count, and the reader's place.
+    list->setProperty("contentY", list->property("originY").toDouble() - list->property("topMargin").toDouble());
+    ASSERT_TRUE(eventually([&] { return list->property("atYBeginning").toBool(); }));
+    engine().showLines(lines(49, "b"));
+    QTest::qWait(400);
+    EXPECT_TRUE(list->property("atYBeginning").toBool());
+
+    engine().showLines(lines(50, "c"));
+    EXPECT_TRUE(eventually([&] { return list->property("atYEnd").toBool(); })) << "one line more follows again";
+}
+
 TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
 {
     Device web = device("d2", "The family laptop in the study that everybody uses for homework and games", false);

@@ -239,6 +239,50 @@ TEST_F(HomeWindow, IconOnlyButtonsHaveAccessibleNames)
     }
 }
 
+TEST_F(HomeWindow, TheServerListShowsEachTabsRowsAndTheSearchNarrowsThem)
+{
+    openServerList();
+    EXPECT_EQ(m_ui.textOf("tab_0"), "Free");
+    EXPECT_EQ(m_ui.textOf("tab_1"), "VIP");
+    EXPECT_EQ(m_ui.textOf("tab_2"), "SVIP");
+    // Two nodes of a country share a group that opens on a tap; a lone node is a row of its own.
+    for (const char *row : {"country_JP", "node_us-1", "node_sg-1", "node_de-1", "node_xx-1"})
+        EXPECT_TRUE(m_ui.findShown(row)) << row;
+    EXPECT_FALSE(m_ui.findShown("node_jp-1"));
+    click("country_JP");
+    EXPECT_TRUE(eventually([&] { return m_ui.findShown("node_jp-1") && m_ui.findShown("node_jp-2"); }));
+    EXPECT_FALSE(m_ui.findShown("node_hk-1")) << "another tier's node";
+
+    click("tab_1");
+    EXPECT_TRUE(eventually([&] { return m_ui.findShown("node_hk-1") && m_ui.findShown("node_tw-1"); }));
+    EXPECT_FALSE(m_ui.findShown("node_sg-1"));
+    click("tab_0");
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("node_sg-1") != nullptr; }));
+
+    const struct {
+        const char *query;
+        QStringList shown;
+        QStringList hidden;
+    } searches[] = {
+        {"SING", {"node_sg-1"}, {"node_us-1", "country_JP", "node_jp-1"}},
+        {"tokyo", {"country_JP", "node_jp-1", "node_jp-2"}, {"node_sg-1"}},
+        {"germany", {"node_de-1"}, {"node_sg-1", "country_JP"}},
+        {"zzz", {"emptyMessage", "fastestTile"}, {"node_sg-1"}},
+    };
+    for (const auto &search : searches) {
+        QQuickItem *field = m_ui.findShown("searchField");
+        ASSERT_TRUE(field);
+        field->setProperty("text", QString());
+        m_ui.type("searchField", search.query);
+        for (const QString &row : search.shown)
+            EXPECT_TRUE(eventually([&] { return m_ui.findShown(qPrintable(row)) != nullptr; })) << search.query << " " << row.toStdString();
+        for (const QString &row : search.hidden)
+            EXPECT_FALSE(m_ui.findShown(qPrintable(row))) << search.query << " " << row.toStdString();
+    }
+    EXPECT_EQ(m_ui.textOf("emptyMessage"), "No matching nodes");
+    EXPECT_TRUE(m_vpn->connects.isEmpty());
+}
+
 TEST_F(HomeWindow, AStarConnectsNothingAndARowTapConnectsAndClosesTheList)
 {
     openServerList();

@@ -136,20 +136,23 @@ protected:
     QQuickItem *m_scene = nullptr;
 };
 
-TEST_F(WorldMapWindow, DISABLED_ADragThatStartsOnADotPansAndConnectsNothing)
+TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
 {
     showScreen();
     const QPoint start = dotInWindow("JP");
     const double viewXBefore = model()->viewX();
+    // The start view centres Japan, which holds the map at its east edge: only a drag eastwards pans.
+    const QPoint end = start + QPoint(120, 40);
     QTest::mousePress(&m_window, Qt::LeftButton, Qt::NoModifier, start);
     for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&m_window, start - QPoint(step * 12, step * 4), 10);
-    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, start - QPoint(120, 40), 10);
+        QTest::mouseMove(&m_window, start + (end - start) * step / 10);
+    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, end);
     QTest::qWait(100);
 
     EXPECT_TRUE(vpn().calls.isEmpty());
+    EXPECT_TRUE(m_dialogs->shown.isEmpty());
     EXPECT_EQ(depth(), 2);
-    EXPECT_NE(model()->viewX(), viewXBefore) << "the drag panned the map";
+    EXPECT_GT(model()->viewX(), viewXBefore) << "the drag panned the map";
 }
 
 TEST_F(WorldMapWindow, AClickOnADotConnectsAndClosesThePage)
