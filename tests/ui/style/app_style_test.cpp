@@ -46,7 +46,7 @@ protected:
 
 TEST_F(AppStyle, APressClicksEachButtonLikeControlOnce)
 {
-    for (const char *control : {"Button", "RoundButton", "ToolButton", "TabButton", "ItemDelegate", "MenuItem"}) {
+    for (const char *control : {"AbstractButton", "Button", "RoundButton", "ToolButton", "TabButton", "ItemDelegate", "MenuItem"}) {
         SCOPED_TRACE(control);
         auto item = create(QString::fromLatin1(control), QStringLiteral("text: \"Go\""));
         ASSERT_TRUE(item);
