@@ -84,8 +84,11 @@ Rectangle {
                             color: page.tint(vm.headerTint)
                         }
 
+                        // Its width is what the icon leaves: a preferred width taken from the wrapped
+                        // line would change with each layout pass.
                         ColumnLayout {
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             spacing: 2
 
                             Text {
