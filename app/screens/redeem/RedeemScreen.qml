@@ -148,6 +148,7 @@ Rectangle {
                                 spacing: 2
 
                                 Text {
+                                    Layout.fillWidth: true
                                     text: tile.modelData.days
                                     textFormat: Text.PlainText
                                     font.weight: Font.Bold
@@ -155,6 +156,7 @@ Rectangle {
                                 }
 
                                 Text {
+                                    Layout.fillWidth: true
                                     text: tile.modelData.price
                                     textFormat: Text.PlainText
                                     font.pixelSize: 13
