@@ -210,11 +210,16 @@ Page {
             objectName: "diagnosticBanner"
             Layout.fillWidth: true
             visible: screen.vm && screen.vm.showDiagnosticBanner
-            implicitHeight: 48
+            // A narrow window wraps the request onto more lines: the banner grows with it.
+            implicitHeight: Math.max(48, bannerRow.implicitHeight + 8)
             color: Qt.rgba(AppThemeX.palette.warning.r, AppThemeX.palette.warning.g, AppThemeX.palette.warning.b, 0.12)
 
             RowLayout {
-                anchors.fill: parent
+                id: bannerRow
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: 12
                 anchors.rightMargin: 4
                 spacing: 8
@@ -275,6 +280,8 @@ Page {
                         spacing: 0
 
                         Text {
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
                             text: screen.vm && screen.vm.diagnosticSent ? L10n.texts.ticketDetailDiagnosticSent
                                                                         : L10n.texts.ticketDetailAttachDiagnostic
                             textFormat: Text.PlainText
@@ -284,6 +291,8 @@ Page {
                         }
 
                         Text {
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
                             visible: screen.vm && !screen.vm.diagnosticSent
                             text: L10n.texts.ticketDetailAttachDiagnosticHint
                             textFormat: Text.PlainText
