@@ -3,6 +3,7 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
+#include "install_layout.h"
 #include "models/app_update_manifest.h"
 #include "tools/demo_backend/demo_reply.h"
 #include "zip_writer.h"
@@ -20,7 +21,6 @@ namespace {
 using Reply = fake::FakeReply;
 
 const QString PackagePath = QStringLiteral("/downloads/marvu-9.zip");
-const QStringList RequiredEntries = {"marvu", "data/app.so", "xray", "tun2socks"};
 
 // The range's first byte for "bytes=<n>-"; none for no range or another form.
 std::optional<qint64> rangeStart(const QByteArray &header)
@@ -32,24 +32,13 @@ std::optional<qint64> rangeStart(const QByteArray &header)
     return ok && start >= 0 ? std::optional(start) : std::nullopt;
 }
 
-}  // namespace
-
-DemoUpdateOffer::Kind demoUpdateOfferKind(const QString &name)
-{
-    if (name.isEmpty() || name == u"none")
-        return DemoUpdateOffer::Kind::none;
-    if (name == u"optional")
-        return DemoUpdateOffer::Kind::optional;
-    if (name == u"force")
-        return DemoUpdateOffer::Kind::force;
-    throw std::invalid_argument(("the update offer is none, optional or force, not " + name).toStdString());
-}
-
+// The install folder packed as the installer expects it: the files it requires and everything else
+// below the folder. Throws std::runtime_error naming what is missing.
 QByteArray packInstallFolder(const QString &installFolder)
 {
-    for (const QString &entry : RequiredEntries) {
-        if (!QFileInfo(installFolder + u'/' + entry).isFile())
-            throw std::runtime_error(("the install folder " + installFolder + " has no " + entry).toStdString());
+    for (const std::string &entry : RequiredStagingFiles()) {
+        if (!QFileInfo::exists(installFolder + u'/' + QString::fromStdString(entry)))
+            throw std::runtime_error("the install folder " + installFolder.toStdString() + " has no " + entry);
     }
     testing::ZipWriter zip;
     QDirIterator files(installFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -64,14 +53,20 @@ QByteArray packInstallFolder(const QString &installFolder)
         const bool executable = QFileInfo(path).isExecutable();
         zip.addFile(name.toStdString(), file.readAll().toStdString(), executable ? 0755 : 0644);
     }
-    const QString archive = installFolder + QStringLiteral("/.updates-demo-package.zip");
-    zip.write(QFile::encodeName(archive).toStdString());
-    QFile packed(archive);
-    if (!packed.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + archive).toStdString());
-    QByteArray bytes = packed.readAll();
-    packed.remove();
-    return bytes;
+    return QByteArray::fromStdString(zip.bytes());
+}
+
+}  // namespace
+
+DemoUpdateOffer::Kind demoUpdateOfferKind(const QString &name)
+{
+    if (name.isEmpty() || name == u"none")
+        return DemoUpdateOffer::Kind::none;
+    if (name == u"optional")
+        return DemoUpdateOffer::Kind::optional;
+    if (name == u"force")
+        return DemoUpdateOffer::Kind::force;
+    throw std::invalid_argument(("the update offer is none, optional or force, not " + name).toStdString());
 }
 
 void DemoBackend::offerUpdate(DemoUpdateOffer::Kind kind, const QString &installFolder)
@@ -128,7 +123,8 @@ Reply DemoBackend::updateManifest(const Request &request)
 
 Reply DemoBackend::anonymousUpdateManifest(const Request &request)
 {
-    if (m_update.reported)
+    // Any report ends the anonymous offer: the relaunched build is still the running one.
+    if (!m_update.reportedBy.isEmpty())
         return jsonReply(200, Json{{"action", "NONE"}});
     return jsonReply(200, updateManifestJson(request));
 }
@@ -140,7 +136,6 @@ Reply DemoBackend::healthPing(const Request &request)
     if (!session)
         return refused;
     m_update.reportedBy.insert(session->accountId);
-    m_update.reported = true;
     return jsonReply(200, Json{{"ok", true}});
 }
 
