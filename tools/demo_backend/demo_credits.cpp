@@ -138,12 +138,9 @@ DemoBackend::Reply DemoBackend::redeemCredits(const Request &request)
         return messageReply(400, "Not enough credits for this package");
 
     const IsoTime now = IsoTime::now();
+    // A paid membership of either tier is extended; any other account becomes VIP from now.
     const bool paid = account.role == QLatin1String("vip") || account.role == QLatin1String("svip");
-    const bool extends = paid && account.vipExpiresAt && account.vipExpiresAt->instant() > now.instant();
-    const IsoTime from = extends ? *account.vipExpiresAt : now;
-    if (!paid)
-        account.role = QStringLiteral("vip");
-    account.vipExpiresAt = later(from, std::chrono::days(package->days));
+    account.extendMembership(paid ? account.role : QStringLiteral("vip"), std::chrono::days(package->days), now);
     recordCredit(account, -package->credits, "redeem_vip", now);
     emit served(QStringLiteral("redeemed %1: %2 is %3 until %4")
                     .arg(packageId, account.username, account.role, account.vipExpiresAt->toIsoString()));

@@ -230,14 +230,10 @@ DemoBackend::Reply DemoBackend::payOrder(const QString &orderId)
         return Reply::text(404, "No such order\n");
     if (order.status == QLatin1String("PENDING")) {
         const IsoTime now = IsoTime::now();
-        const bool extends = account->role == order.role && account->vipExpiresAt
-                          && account->vipExpiresAt->instant() > now.instant();
-        const IsoTime from = extends ? *account->vipExpiresAt : now;
+        account->extendMembership(order.role, std::chrono::days(order.durationDays + order.bonusDays), now);
         order.status = QStringLiteral("PAID");
         order.paidAt = now;
-        order.vipExpiresAfter = later(from, std::chrono::days(order.durationDays + order.bonusDays));
-        account->role = order.role;
-        account->vipExpiresAt = order.vipExpiresAfter;
+        order.vipExpiresAfter = account->vipExpiresAt;
         if (order.rebateCredits > 0)
             recordCredit(*account, order.rebateCredits, "purchase_rebate", now);
     }
