@@ -4,10 +4,23 @@ namespace marvu {
 
 namespace {
 
-GallerySheet sheet(const char *name, const char *file)
+GallerySheet sheet(const char *name, const char *file, const QVariantMap &properties = {})
 {
     return {QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/sheets/") + QString::fromLatin1(file))};
+            QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/sheets/") + QString::fromLatin1(file)), properties};
+}
+
+GallerySheet updateDialogPair(const char *name, const char *title, const char *firstLook, const char *secondLook)
+{
+    return sheet(name, "UpdateDialogPairSheet.qml",
+                 {{QStringLiteral("title"), QString::fromLatin1(title)},
+                  {QStringLiteral("firstLook"), QString::fromLatin1(firstLook)},
+                  {QStringLiteral("secondLook"), QString::fromLatin1(secondLook)}});
+}
+
+GallerySheet redeem(const char *name, const char *packageId)
+{
+    return sheet(name, "RedeemSheet.qml", {{QStringLiteral("packageId"), QString::fromLatin1(packageId)}});
 }
 
 }  // namespace
@@ -38,11 +51,13 @@ std::vector<GallerySheet> gallerySheets()
         sheet("checkout_failed", "CheckoutSheet.qml"),
         sheet("checkout_alipay", "CheckoutSheet.qml"),
         sheet("checkout_wxpay", "CheckoutSheet.qml"),
-        sheet("update_dialog_offers", "UpdateDialogOffersSheet.qml"),
-        sheet("update_dialog_run", "UpdateDialogRunSheet.qml"),
-        sheet("redeem_screen", "RedeemSheet.qml"),
-        sheet("redeem_screen_short", "RedeemShortSheet.qml"),
-        sheet("redeem_screen_barred", "RedeemSheet.qml"),
+        updateDialogPair("update_dialog_offers",
+                         "Update dialog: an optional offer, and a forced one after a failed installer run", "idle",
+                         "forced"),
+        updateDialogPair("update_dialog_run", "Update dialog: downloading, and a failed run", "downloading", "error"),
+        redeem("redeem_screen", "vip_7d"),
+        redeem("redeem_screen_short", "vip_90d"),
+        redeem("redeem_screen_barred", "vip_7d"),
         sheet("referral_blocked_notice", "ReferralBlockedNoticeSheet.qml"),
         sheet("credit_history_screen", "CreditHistorySheet.qml"),
         sheet("referral_screen", "ReferralSheet.qml"),

@@ -37,7 +37,7 @@ int showSheet(const QString &name)
         return 1;
     }
     window->setTitle(QStringLiteral("Gallery: ") + name);
-    QMetaObject::invokeMethod(window, "showSheet", Q_ARG(QVariant, sheet->page), Q_ARG(QVariant, QVariantMap()));
+    QMetaObject::invokeMethod(window, "showSheet", Q_ARG(QVariant, sheet->page), Q_ARG(QVariant, sheet->properties));
     return QGuiApplication::exec();
 }
 
