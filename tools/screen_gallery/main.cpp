@@ -27,6 +27,8 @@ int showSheet(const QString &name)
         std::fprintf(stderr, "screen_gallery: no sheet named %s\n", qPrintable(name));
         return 2;
     }
+    // The screens' view models find their data in the root scope.
+    marvu::RootScope scope(marvu::galleryOverrides());
     marvu::registerAppQmlTypes();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
