@@ -194,13 +194,11 @@ FakeReply DemoSupportDesk::create(const QString &accountId, const Json &body)
                                                        {"ticketNumber", ticket.json["ticketNumber"]},
                                                        {"status", ticket.json["status"]}}}});
     }
-    const auto text = [&body](const char *key) {
-        return body.contains(key) && body[key].is_string() ? toQString(body[key]) : QString();
-    };
-    if (text("title").trimmed().isEmpty() || text("description").trimmed().isEmpty())
+    const QString title = textOf(body, "title");
+    if (title.trimmed().isEmpty() || textOf(body, "description").trimmed().isEmpty())
         return messageReply(400, "title and description are required");
-    const std::string category = text("category").toStdString();
-    StoredTicket &ticket = addTicket(accountId, text("title"), category.c_str(), "OPEN", IsoTime::now());
+    const std::string category = textOf(body, "category").toStdString();
+    StoredTicket &ticket = addTicket(accountId, title, category.c_str(), "OPEN", IsoTime::now());
     ticket.json["description"] = body["description"];
     for (const char *key : {"platform", "osVersion", "deviceModel", "deviceAbi", "appVersionName", "userRole",
                             "selectedServer", "connectionStatus"}) {
