@@ -4,28 +4,17 @@
 
 namespace marvu {
 
-InstallLayout::InstallLayout(const std::string &targetDir)
-    : targetDir(PathFromUtf8(targetDir)),
-      updatesFolder(PathFromUtf8(targetDir + "/.updates")),
-      log(PathFromUtf8(targetDir + "/.updates/updater.log")),
-      verdictFile(PathFromUtf8(targetDir + "/.updates/last-result.json")),
-      payload(PathFromUtf8(targetDir + "/.updates/payload.zip")),
-      payloadListing(PathFromUtf8(targetDir + "/.updates/payload.list")),
-      staging(PathFromUtf8(targetDir + "/.updates/staging")),
-      hostProgram(PathFromUtf8(targetDir + "/marvu"))
+InstallLayout::InstallLayout(const std::string &targetDir) : targetDir(PathFromUtf8(targetDir))
 {
-}
-
-const std::vector<std::string> &RequiredStagingFiles()
-{
-    static const std::vector<std::string> entries{"marvu", "data", "data/app.so", "xray", "tun2socks"};
-    return entries;
-}
-
-const std::vector<std::string> &HelperProgramNames()
-{
-    static const std::vector<std::string> names{"xray", "tun2socks"};
-    return names;
+    const std::string updates = targetDir + installPathSeparator + ".updates";
+    const auto inUpdates = [&updates](const char *name) { return PathFromUtf8(updates + installPathSeparator + name); };
+    updatesFolder = PathFromUtf8(updates);
+    log = inUpdates("updater.log");
+    verdictFile = inUpdates("last-result.json");
+    payload = inUpdates("payload.zip");
+    payloadListing = inUpdates("payload.list");
+    staging = inUpdates("staging");
+    hostProgram = PathFromUtf8(targetDir + installPathSeparator + hostProgramName);
 }
 
 }  // namespace marvu

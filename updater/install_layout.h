@@ -21,6 +21,10 @@ struct InstallLayout {
     std::filesystem::path hostProgram;  // targetDir + "/marvu"
 };
 
+// The separator the layout's paths are joined with, and the host program's name in the install folder.
+extern const std::string installPathSeparator;
+extern const std::string hostProgramName;
+
 // Paths relative to the staging folder that a package must hold, tested in this order.
 const std::vector<std::string> &RequiredStagingFiles();
 

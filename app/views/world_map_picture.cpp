@@ -8,6 +8,30 @@
 
 namespace marvu {
 
+void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapView &view, QSizeF viewSize)
+{
+    // Only the visible part of the world, so a deep zoom does not scale the whole picture.
+    const QRectF mapRect(0, 0, worldMapWidth, worldMapHeight);
+    const QRectF visibleMap =
+        QRectF(view.toMap(QPointF(0, 0)), view.toMap(QPointF(viewSize.width(), viewSize.height()))).intersected(mapRect);
+    const double pixelsPerUnit = world.width() / worldMapWidth;
+    const QRectF sourceRect(visibleMap.topLeft() * pixelsPerUnit, visibleMap.size() * pixelsPerUnit);
+    painter.drawImage(QRectF(view.toView(visibleMap.topLeft()), view.toView(visibleMap.bottomRight())), world, sourceRect);
+}
+
+QImage renderWorldMapSharp(QSvgRenderer &svg, const WorldMapView &view, QSizeF viewSize, qreal devicePixelRatio)
+{
+    QImage image((viewSize * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(view.offset);
+    painter.scale(view.scale, view.scale);
+    svg.render(&painter, QRectF(0, 0, worldMapWidth, worldMapHeight));
+    painter.end();
+    return image;
+}
+
 WorldMapPicture::WorldMapPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     m_settle.setSingleShot(true);
@@ -83,14 +107,7 @@ void WorldMapPicture::redrawSharp()
     if (!svg)
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    m_detail = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    m_detail.setDevicePixelRatio(ratio);
-    m_detail.fill(Qt::transparent);
-    QPainter painter(&m_detail);
-    painter.translate(m_view.offset);
-    painter.scale(m_view.scale, m_view.scale);
-    svg->render(&painter, QRectF(0, 0, worldMapWidth, worldMapHeight));
-    painter.end();
+    m_detail = renderWorldMapSharp(*svg, m_view, size, ratio);
     m_detailView = m_view;
     m_detailSize = size;
     m_detailSource = m_source;
@@ -103,18 +120,8 @@ void WorldMapPicture::paint(QPainter *painter)
     if (m_source.isEmpty() || m_view.scale <= 0)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF viewRect(QPointF(0, 0), size());
-    const QImage &world = m_world;
-    if (!world.isNull()) {
-        // Only the visible part of the world, so a deep zoom does not scale the whole picture.
-        const QRectF mapRect(0, 0, worldMapWidth, worldMapHeight);
-        const QRectF visibleMap = QRectF(m_view.toMap(viewRect.topLeft()), m_view.toMap(viewRect.bottomRight()))
-                                      .intersected(mapRect);
-        const double pixelsPerUnit = world.width() / worldMapWidth;
-        const QRectF sourceRect(visibleMap.topLeft() * pixelsPerUnit, visibleMap.size() * pixelsPerUnit);
-        painter->drawImage(QRectF(m_view.toView(visibleMap.topLeft()), m_view.toView(visibleMap.bottomRight())),
-                           world, sourceRect);
-    }
+    if (!m_world.isNull())
+        paintWorldMapScaled(*painter, m_world, m_view, size());
     if (!m_detail.isNull() && m_detailSource == m_source) {
         const QRectF detailMap(m_detailView.toMap(QPointF(0, 0)),
                                m_detailView.toMap(QPointF(m_detailSize.width(), m_detailSize.height())));

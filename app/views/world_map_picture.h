@@ -7,7 +7,15 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+class QPainter;
+class QSvgRenderer;
+
 namespace marvu {
+
+// The visible part of the cached whole-world picture, scaled onto a view of `viewSize`.
+void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapView &view, QSizeF viewSize);
+// The view of `viewSize` rasterised from the SVG itself, at `devicePixelRatio`.
+QImage renderWorldMapSharp(QSvgRenderer &svg, const WorldMapView &view, QSizeF viewSize, qreal devicePixelRatio);
 
 // The map picture under the dots, for a view given as scale and offset. Rasterising the SVG takes
 // far longer than a frame, so a moving view draws the cached pictures scaled (the whole world first,

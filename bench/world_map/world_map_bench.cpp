@@ -4,6 +4,7 @@
 #include "theme/app_palette.h"
 #include "views/world_map_dot.h"
 #include "views/world_map_geometry.h"
+#include "views/world_map_picture.h"
 #include "views/world_map_pictures.h"
 #include "views/world_map_scene.h"
 
@@ -85,10 +86,7 @@ void pictureMovingFrame(benchmark::State &state)
     for (auto _ : state) {
         QPainter painter(&surface);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF visible(view.toMap(QPointF(0, 0)), view.toMap(QPointF(screenSize.width(), screenSize.height())));
-        const double pixelsPerUnit = world.width() / worldMapWidth;
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(screenSize)), world,
-                          QRectF(visible.topLeft() * pixelsPerUnit, visible.size() * pixelsPerUnit));
+        paintWorldMapScaled(painter, world, view, QSizeF(screenSize));
         painter.end();
         benchmark::DoNotOptimize(surface.constBits());
     }
@@ -100,15 +98,9 @@ void pictureSettledRedraw(benchmark::State &state)
 {
     QSvgRenderer *svg = WorldMapPictures::renderer(lightMap);
     const WorldMapView view = screenView();
-    QImage surface(screenSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        surface.fill(Qt::transparent);
-        QPainter painter(&surface);
-        painter.translate(view.offset);
-        painter.scale(view.scale, view.scale);
-        svg->render(&painter, QRectF(0, 0, worldMapWidth, worldMapHeight));
-        painter.end();
-        benchmark::DoNotOptimize(surface.constBits());
+        const QImage detail = renderWorldMapSharp(*svg, view, QSizeF(screenSize), 1.0);
+        benchmark::DoNotOptimize(detail.constBits());
     }
 }
 BENCHMARK(pictureSettledRedraw)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace marvu::demo {
@@ -26,6 +27,10 @@ struct DemoAccount {
     bool referralBlocked = false;  // barred from invitations and redeeming credits
     bool degraded = false;  // served on slower nodes
     std::optional<QString> degradeReason = std::nullopt;
+
+    // `length` more of `newRole`: counted on from the current end while a membership of the same role
+    // still runs at `now`, else from `now`.
+    void extendMembership(const QString &newRole, std::chrono::days length, const IsoTime &now);
 };
 
 // The accounts a demo run starts with: one of each tier, one already at its device limit, one

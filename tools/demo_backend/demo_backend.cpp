@@ -2,8 +2,7 @@
 
 #include "fixtures/auth/unsigned_jwt.h"
 #include "models/mirror_config.h"
-#include "utils/canonical_json.h"
-#include "utils/json_format_error.h"
+#include "tools/demo_backend/demo_reply.h"
 #include "utils/jwt_payload.h"
 
 #include <QUrl>
@@ -14,39 +13,10 @@
 namespace marvu::demo {
 namespace {
 
-const QString Api = QStringLiteral("/api/v1");
-const QString DevicePathPrefix = Api + QStringLiteral("/devices/");
-const QString ConnectionSessionPathPrefix = Api + QStringLiteral("/sessions/");
+const QString DevicePathPrefix = apiPrefix() + QStringLiteral("/devices/");
+const QString ConnectionSessionPathPrefix = apiPrefix() + QStringLiteral("/sessions/");
 
 using Reply = fake::FakeReply;
-
-Reply jsonReply(int status, const Json &body)
-{
-    return Reply::json(status, canonicalJson(body));
-}
-
-Reply refusal(int status, const char *code, const char *message)
-{
-    return jsonReply(status, Json{{"code", code}, {"message", message}});
-}
-
-// The request body as a JSON object; none for anything else.
-std::optional<Json> bodyObject(const fake::RecordedRequest &request)
-{
-    try {
-        Json body = parseJson(request.body, QStringLiteral("request body"));
-        if (body.is_object())
-            return body;
-    } catch (const JsonFormatError &) {
-    }
-    return std::nullopt;
-}
-
-QString textOf(const Json &body, const char *key)
-{
-    const auto found = body.find(key);
-    return found != body.end() && found->is_string() ? toQString(*found) : QString();
-}
 
 QString randomToken()
 {
@@ -70,9 +40,8 @@ void DemoBackend::listen(const QHostAddress &address, quint16 port)
 {
     if (!address.isLoopback())
         throw std::runtime_error("the demo backend serves loopback addresses only, not " + address.toString().toStdString());
-    const QString origin = m_server.listen(address, port).toString();
-    m_baseUrl = origin + Api;
-    m_support = std::make_unique<DemoSupportDesk>(origin, Api);
+    m_origin = m_server.listen(address, port).toString();
+    m_support = std::make_unique<DemoSupportDesk>(m_origin);
     if (DemoAccount *vip = findAccount(QStringLiteral("vip")))
         m_support->seedSampleTickets(vip->id);
 }
@@ -82,13 +51,30 @@ QString DemoBackend::trustedKeys() const
     return QStringLiteral("p1=") + m_signingKey.spkiBase64();
 }
 
+QString DemoBackend::baseUrl() const
+{
+    return m_origin + apiPrefix();
+}
+
 void DemoBackend::route(const QByteArray &method, const char *path, Reply (DemoBackend::*handler)(const Request &))
 {
-    m_server.route(method, Api + QLatin1String(path), [this, method, handler](const Request &request) {
-        const Reply reply = (this->*handler)(request);
-        emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(method), request.path).arg(reply.status));
+    routeAt(method, apiPrefix() + QLatin1String(path), [this, handler](const Request &request) {
+        return (this->*handler)(request);
+    });
+}
+
+void DemoBackend::routeAt(const QByteArray &method, const QString &fullPath, std::function<Reply(const Request &)> handler)
+{
+    m_server.route(method, fullPath, [this, handler = std::move(handler)](const Request &request) {
+        const Reply reply = handler(request);
+        reportServed(request, reply);
         return reply;
     });
+}
+
+void DemoBackend::reportServed(const Request &request, const Reply &reply)
+{
+    emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
 }
 
 void DemoBackend::installRoutes()
@@ -116,7 +102,7 @@ void DemoBackend::installRoutes()
         const Reply reply = request.path.startsWith(DevicePathPrefix)              ? deviceById(request)
                             : request.path.startsWith(ConnectionSessionPathPrefix) ? connectionSessionUpdate(request)
                                                                                    : supportDesk(request);
-        emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
+        reportServed(request, reply);
         return reply;
     });
 }
@@ -129,7 +115,7 @@ Reply DemoBackend::connectionSessionStart(const Request &request)
         return refusalReply;
     const QString id = QStringLiteral("cs-%1").arg(m_connectionSessions.size() + 1);
     m_connectionSessions.insert(id, session->accountId);
-    return Reply::json(201, canonicalJson(Json{{"sessionId", id.toStdString()}}));
+    return jsonReply(201, Json{{"sessionId", id.toStdString()}});
 }
 
 // PATCH /sessions/<id>/connected and /sessions/<id>/end.
@@ -139,13 +125,13 @@ Reply DemoBackend::connectionSessionUpdate(const Request &request)
     const std::optional<DemoSession> session = authorize(request, refusalReply);
     if (!session)
         return refusalReply;
-    const QStringList parts = request.path.mid(Api.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts = request.path.mid(apiPrefix().size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const bool known = parts.size() == 3 && request.method == "PATCH" &&
                        (parts.at(2) == QLatin1String("connected") || parts.at(2) == QLatin1String("end"));
     const QString id = known ? QUrl::fromPercentEncoding(parts.at(1).toUtf8()) : QString();
     if (!known || m_connectionSessions.value(id) != session->accountId)
         return refusal(404, "NOT_FOUND", "No such connection session");
-    return Reply::json(200, canonicalJson(Json{{"ok", true}}));
+    return jsonReply(200, Json{{"ok", true}});
 }
 
 Reply DemoBackend::supportDesk(const Request &request)
@@ -154,7 +140,7 @@ Reply DemoBackend::supportDesk(const Request &request)
         return refusal(503, "NOT_LISTENING", "The demo backend is not listening yet");
     if (std::optional<Reply> reply = m_support->handlePublic(request))
         return *reply;
-    if (!request.path.startsWith(Api + QStringLiteral("/tickets")))
+    if (!request.path.startsWith(apiPrefix() + QStringLiteral("/tickets")))
         return refusal(404, "NOT_FOUND", "The demo backend does not serve this path");
     Reply denied;
     const std::optional<DemoSession> session = authorize(request, denied);
@@ -390,7 +376,7 @@ Reply DemoBackend::mirrorList(const Request &)
     MirrorConfig config;
     config.version = 1;
     config.issuedAt = IsoTime::now();
-    config.mirrors = {m_baseUrl};
+    config.mirrors = {baseUrl()};
     config.signatures = QList<MirrorSignature>{{QStringLiteral("p1"), m_signingKey.sign(config.canonicalMessage())}};
     return jsonReply(200, config.toJson());
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,7 @@ public:
     void listen(const QHostAddress &address, quint16 port);
 
     // "http://host:port/api/v1": the base address and only mirror.
-    QString baseUrl() const { return m_baseUrl; }
+    QString baseUrl() const;
     // The trusted keys the client needs to accept the mirror list: "p1=<base64 SubjectPublicKeyInfo>".
     QString trustedKeys() const;
     const QList<DemoAccount> &accounts() const { return m_accounts; }
@@ -53,7 +54,11 @@ private:
     using Request = fake::RecordedRequest;
 
     void installRoutes();
+    // A route below the API prefix.
     void route(const QByteArray &method, const char *path, Reply (DemoBackend::*handler)(const Request &));
+    // A route at a path of its own; like every route, its answers are reported through served().
+    void routeAt(const QByteArray &method, const QString &fullPath, std::function<Reply(const Request &)> handler);
+    void reportServed(const Request &request, const Reply &reply);
 
     Reply login(const Request &request);
     Reply registerAccount(const Request &request);
@@ -130,7 +135,7 @@ private:
     fake::FakeBackend m_server;
     std::unique_ptr<DemoSupportDesk> m_support;
     test::TestSigningKey m_signingKey;
-    QString m_baseUrl;
+    QString m_origin;  // "http://host:port"
     QList<DemoAccount> m_accounts;
     QHash<QString, DemoSession> m_sessions;  // by session id
     QHash<QString, QString> m_connectionSessions;  // account id by connection session id

@@ -4,7 +4,7 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 #include "utils/json_format_error.h"
 
 #include <algorithm>
@@ -22,26 +22,6 @@ struct DemoPackage {
 };
 
 constexpr DemoPackage packages[] = {{"vip_7d", 7, 70}, {"vip_30d", 30, 240}, {"vip_90d", 90, 600}};
-
-Reply jsonReply(int status, const Json &body)
-{
-    return Reply::json(status, canonicalJson(body));
-}
-
-Reply message(int status, const char *text)
-{
-    return jsonReply(status, Json{{"message", text}});
-}
-
-std::chrono::hours days(qint64 count)
-{
-    return std::chrono::hours(24 * count);
-}
-
-IsoTime daysAgo(qint64 count)
-{
-    return IsoTime::utc(IsoTime::now().instant() - days(count));
-}
 
 }  // namespace
 
@@ -95,7 +75,7 @@ void DemoBackend::seedCreditHistory()
     const qint64 balance = account->credits;
     account->credits = balance - total;
     for (const auto &entry : history)
-        recordCredit(*account, entry.amount, entry.reason, daysAgo(entry.age));
+        recordCredit(*account, entry.amount, entry.reason, later(IsoTime::now(), -std::chrono::days(entry.age)));
     m_rewardNotifications.insert(account->id, 2);
 }
 
@@ -143,29 +123,24 @@ DemoBackend::Reply DemoBackend::redeemCredits(const Request &request)
         return refused;
     DemoAccount &account = *accountOf(*session);
     if (account.referralBlocked)
-        return message(400, "Credit redemption is not available for this account");
+        return messageReply(400, "Credit redemption is not available for this account");
     QString packageId;
     try {
-        const Json body = parseJson(request.body, QStringLiteral("redeem request"));
-        if (body.is_object() && body.contains("packageId") && body["packageId"].is_string())
-            packageId = toQString(body["packageId"]);
+        packageId = textOf(parseJson(request.body, QStringLiteral("redeem request")), "packageId");
     } catch (const JsonFormatError &) {
-        return message(400, "The request body is not JSON");
+        return messageReply(400, "The request body is not JSON");
     }
     const auto package = std::find_if(std::begin(packages), std::end(packages),
                                       [&](const DemoPackage &offer) { return packageId == QLatin1String(offer.id); });
     if (package == std::end(packages))
-        return message(400, "This package is not on offer");
+        return messageReply(400, "This package is not on offer");
     if (account.credits < package->credits)
-        return message(400, "Not enough credits for this package");
+        return messageReply(400, "Not enough credits for this package");
 
     const IsoTime now = IsoTime::now();
+    // A paid membership of either tier is extended; any other account becomes VIP from now.
     const bool paid = account.role == QLatin1String("vip") || account.role == QLatin1String("svip");
-    const bool extends = paid && account.vipExpiresAt && account.vipExpiresAt->instant() > now.instant();
-    const IsoTime from = extends ? *account.vipExpiresAt : now;
-    if (!paid)
-        account.role = QStringLiteral("vip");
-    account.vipExpiresAt = IsoTime::utc(from.instant() + days(package->days));
+    account.extendMembership(paid ? account.role : QStringLiteral("vip"), std::chrono::days(package->days), now);
     recordCredit(account, -package->credits, "redeem_vip", now);
     emit served(QStringLiteral("redeemed %1: %2 is %3 until %4")
                     .arg(packageId, account.username, account.role, account.vipExpiresAt->toIsoString()));

@@ -3,7 +3,7 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 
 #include <QUuid>
 
@@ -34,9 +34,9 @@ fake::FakeReply DemoBackend::crashBundle(const Request &request)
     try {
         emit served(QStringLiteral("crash report: ") + describeParts(request.multipartParts()));
     } catch (const std::runtime_error &error) {
-        return Reply::json(400, canonicalJson(Json{{"code", "BAD_REQUEST"}, {"message", error.what()}}));
+        return refusal(400, "BAD_REQUEST", error.what());
     }
-    return Reply::json(201, canonicalJson(Json{{"id", jsonString(QUuid::createUuid().toString(QUuid::WithoutBraces))}}));
+    return jsonReply(201, Json{{"id", jsonString(QUuid::createUuid().toString(QUuid::WithoutBraces))}});
 }
 
 }  // namespace marvu::demo

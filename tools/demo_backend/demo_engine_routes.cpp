@@ -2,7 +2,7 @@
 
 #include "models/blocklist_config.h"
 #include "tools/demo_backend/demo_nodes.h"
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 
 namespace marvu::demo {
 
@@ -13,12 +13,12 @@ fake::FakeReply DemoBackend::nodesConnect(const Request &request)
     if (!session)
         return refusalReply;
     const DemoAccount *account = accountOf(*session);
-    return Reply::json(200, canonicalJson(Json{{"nodes", demoNodesFor(account ? account->role : QString())}}));
+    return jsonReply(200, Json{{"nodes", demoNodesFor(account ? account->role : QString())}});
 }
 
 fake::FakeReply DemoBackend::nodesPreview(const Request &)
 {
-    return Reply::json(200, canonicalJson(Json{{"nodes", demoPreviewNodes()}}));
+    return jsonReply(200, Json{{"nodes", demoPreviewNodes()}});
 }
 
 fake::FakeReply DemoBackend::blocklist(const Request &)
@@ -29,7 +29,7 @@ fake::FakeReply DemoBackend::blocklist(const Request &)
     config.domains = {QStringLiteral("ads.example.com"), QStringLiteral("tracker.example.net")};
     config.categories = {QStringLiteral("ads"), QStringLiteral("tracking")};
     config.signatures = QList<KeyedSignature>{{QStringLiteral("p1"), m_signingKey.sign(config.canonicalMessage())}};
-    return Reply::json(200, canonicalJson(config.toJson()));
+    return jsonReply(200, config.toJson());
 }
 
 }  // namespace marvu::demo

@@ -3,7 +3,7 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 #include "utils/json_reader.h"
 
 namespace marvu::demo {
@@ -12,11 +12,6 @@ namespace {
 using Reply = fake::FakeReply;
 
 constexpr int requestsBeforeRefusal = 3;
-
-Reply jsonReply(int status, const Json &body)
-{
-    return Reply::json(status, canonicalJson(body));
-}
 
 Json announcement(const char *id, const char *nameZh, const char *nameEn, const char *titleZh, const char *titleEn,
                   const char *contentZh, const char *contentEn, const char *link, const char *createdAt)
@@ -98,7 +93,7 @@ DemoBackend::Reply DemoBackend::submitRating(const Request &request)
         const JsonReader reader(body, QStringLiteral("rating"));
         const qint64 stars = reader.requiredInt("rating");
         if (stars < 1 || stars > 5)
-            return jsonReply(400, Json{{"message", "rating must be 1 to 5"}});
+            return messageReply(400, "rating must be 1 to 5");
         const std::optional<QString> comment = reader.optionalString("comment");
         m_ratings.insert(session->accountId, Json{{"rating", stars},
                                                   {"comment", comment ? jsonString(*comment) : Json(nullptr)},
@@ -150,7 +145,7 @@ DemoBackend::Reply DemoBackend::submitFeatureRequest(const Request &request)
         sent.prepend(stored);
         return jsonReply(201, stored);
     } catch (const std::exception &) {
-        return jsonReply(400, Json{{"message", "A summary is required"}});
+        return messageReply(400, "A summary is required");
     }
 }
 

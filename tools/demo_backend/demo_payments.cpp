@@ -3,7 +3,7 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 #include "utils/json_format_error.h"
 
 #include <QUrl>
@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Reply = fake::FakeReply;
-
-const QString Api = QStringLiteral("/api/v1");
 
 struct DemoPlan {
     const char *code;
@@ -48,24 +46,9 @@ const DemoPlan *findPlan(const QString &code)
     return nullptr;
 }
 
-Reply jsonReply(int status, const Json &body)
-{
-    return Reply::json(status, canonicalJson(body));
-}
-
 Json timeOrNull(const std::optional<IsoTime> &time)
 {
     return time ? jsonString(time->toIsoString()) : Json(nullptr);
-}
-
-IsoTime later(const IsoTime &from, std::chrono::microseconds by)
-{
-    return IsoTime::utc(from.instant() + by);
-}
-
-std::chrono::hours days(qint64 count)
-{
-    return std::chrono::hours(24 * count);
 }
 
 // Whole VIP days left, as SVIP bonus days at the demo's rate of two for one.
@@ -96,16 +79,16 @@ void DemoBackend::seedPaymentHistory()
     const struct {
         const char *status;
         const char *plan;
-        std::chrono::hours age;
+        std::chrono::days age;
         bool upgrade;
     } history[] = {
-        {"PAID", "vip_30", days(120), false},
-        {"PAID", "svip_90", days(80), true},
-        {"REFUNDED", "vip_90", days(60), false},
-        {"PARTIAL_REFUNDED", "svip_30", days(50), false},
-        {"FAILED", "vip_30", days(40), false},
-        {"EXPIRED", "vip_365", days(20), false},
-        {"PENDING", "svip_30", std::chrono::hours(0), false},
+        {"PAID", "vip_30", std::chrono::days(120), false},
+        {"PAID", "svip_90", std::chrono::days(80), true},
+        {"REFUNDED", "vip_90", std::chrono::days(60), false},
+        {"PARTIAL_REFUNDED", "svip_30", std::chrono::days(50), false},
+        {"FAILED", "vip_30", std::chrono::days(40), false},
+        {"EXPIRED", "vip_365", std::chrono::days(20), false},
+        {"PENDING", "svip_30", std::chrono::days(0), false},
     };
     for (const auto &entry : history) {
         const DemoPlan &plan = *findPlan(QString::fromLatin1(entry.plan));
@@ -122,12 +105,12 @@ void DemoBackend::seedPaymentHistory()
         order.durationDays = plan.durationDays;
         order.isUpgrade = entry.upgrade;
         order.bonusDays = entry.upgrade ? 12 : 0;
-        order.createdAt = later(now, -std::chrono::duration_cast<std::chrono::microseconds>(entry.age) - 10min);
+        order.createdAt = later(now, -entry.age - 10min);
         order.expiresAt = later(order.createdAt, entry.age.count() == 0 ? 30min : 15min);
         if (order.status != QLatin1String("PENDING") && order.status != QLatin1String("FAILED")
             && order.status != QLatin1String("EXPIRED")) {
             order.paidAt = later(order.createdAt, 2min);
-            order.vipExpiresAfter = later(*order.paidAt, days(plan.durationDays + order.bonusDays));
+            order.vipExpiresAfter = later(*order.paidAt, std::chrono::days(plan.durationDays + order.bonusDays));
         }
         m_orders.insert(order.id, order);
     }
@@ -165,15 +148,12 @@ DemoBackend::Reply DemoBackend::createOrder(const Request &request)
     try {
         body = parseJson(request.body, QStringLiteral("order request"));
     } catch (const JsonFormatError &) {
-        return jsonReply(400, Json{{"message", "The request body is not JSON"}});
+        return messageReply(400, "The request body is not JSON");
     }
-    const auto text = [&body](const char *key) {
-        return body.is_object() && body.contains(key) && body[key].is_string() ? toQString(body[key]) : QString();
-    };
-    const DemoPlan *plan = findPlan(text("planCode"));
+    const DemoPlan *plan = findPlan(textOf(body, "planCode"));
     if (!plan)
-        return jsonReply(400, Json{{"message", "This plan is not on sale"}});
-    const QString method = text("method");
+        return messageReply(400, "This plan is not on sale");
+    const QString method = textOf(body, "method");
     if (method != QLatin1String("alipay") && method != QLatin1String("wxpay"))
         return jsonReply(400, Json{{"message", Json::array({"method must be alipay or wxpay"})}});
 
@@ -196,12 +176,8 @@ DemoBackend::Reply DemoBackend::createOrder(const Request &request)
     order.expiresAt = later(order.createdAt, 30min);
     m_orders.insert(order.id, order);
 
-    const QString statusPath = Api + QStringLiteral("/payments/orders/%1/status").arg(order.id);
-    m_server.route("GET", statusPath, [this, id = order.id](const Request &statusRequest) {
-        const Reply reply = orderStatus(statusRequest, id);
-        emit served(QStringLiteral("GET %1 -> %2").arg(statusRequest.path).arg(reply.status));
-        return reply;
-    });
+    routeAt("GET", apiPrefix() + QStringLiteral("/payments/orders/%1/status").arg(order.id),
+            [this, id = order.id](const Request &statusRequest) { return orderStatus(statusRequest, id); });
     m_server.route("GET", QStringLiteral("/demo/pay/") + order.id, [this, id = order.id](const Request &) {
         return payOrder(id);
     });
@@ -221,7 +197,7 @@ DemoBackend::Reply DemoBackend::createOrder(const Request &request)
 
 QString DemoBackend::payLink(const QString &orderId) const
 {
-    return m_baseUrl.chopped(Api.size()) + QStringLiteral("/demo/pay/") + orderId;
+    return m_origin + QStringLiteral("/demo/pay/") + orderId;
 }
 
 DemoBackend::Reply DemoBackend::orderStatus(const Request &request, const QString &orderId)
@@ -232,7 +208,7 @@ DemoBackend::Reply DemoBackend::orderStatus(const Request &request, const QStrin
         return refused;
     const auto order = m_orders.constFind(orderId);
     if (order == m_orders.constEnd() || order->accountId != session->accountId)
-        return jsonReply(404, Json{{"message", "No such order"}});
+        return messageReply(404, "No such order");
     Json status{{"status", jsonString(order->status)}, {"planNameZh", jsonString(order->planNameZh)}};
     if (order->status == QLatin1String("PAID")) {
         status["role"] = jsonString(order->role);
@@ -254,14 +230,10 @@ DemoBackend::Reply DemoBackend::payOrder(const QString &orderId)
         return Reply::text(404, "No such order\n");
     if (order.status == QLatin1String("PENDING")) {
         const IsoTime now = IsoTime::now();
-        const bool extends = account->role == order.role && account->vipExpiresAt
-                          && account->vipExpiresAt->instant() > now.instant();
-        const IsoTime from = extends ? *account->vipExpiresAt : now;
+        account->extendMembership(order.role, std::chrono::days(order.durationDays + order.bonusDays), now);
         order.status = QStringLiteral("PAID");
         order.paidAt = now;
-        order.vipExpiresAfter = later(from, days(order.durationDays + order.bonusDays));
-        account->role = order.role;
-        account->vipExpiresAt = order.vipExpiresAfter;
+        order.vipExpiresAfter = account->vipExpiresAt;
         if (order.rebateCredits > 0)
             recordCredit(*account, order.rebateCredits, "purchase_rebate", now);
     }
@@ -319,7 +291,7 @@ DemoBackend::Reply DemoBackend::upgradeQuote(const Request &request)
     const DemoPlan *plan = findPlan(code);
     const qint64 bonus = upgradeBonus(*accountOf(*session));
     if (!plan || QLatin1String(plan->role) != QLatin1String("svip") || bonus <= 0)
-        return jsonReply(404, Json{{"message", "No upgrade for this plan"}});
+        return messageReply(404, "No upgrade for this plan");
     return jsonReply(200, Json{{"planCode", plan->code},
                                {"planNameZh", plan->nameZh},
                                {"planNameEn", plan->nameEn},

@@ -1,5 +1,7 @@
 #include "tools/demo_backend/demo_support_desk.h"
 
+#include "tools/demo_backend/demo_reply.h"
+
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QUrl>
@@ -11,20 +13,9 @@ using fake::FakeReply;
 
 constexpr std::chrono::microseconds recallWindow = std::chrono::seconds(120);
 
-FakeReply jsonReply(int status, const Json &body)
-{
-    return FakeReply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
 FakeReply notFound()
 {
-    return jsonReply(404, Json{{"message", "No such ticket"}});
-}
-
-std::optional<Json> bodyObject(const fake::RecordedRequest &request)
-{
-    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
-    return body.is_object() ? std::optional(body) : std::nullopt;
+    return messageReply(404, "No such ticket");
 }
 
 QString nowText()
@@ -34,8 +25,8 @@ QString nowText()
 
 }  // namespace
 
-DemoSupportDesk::DemoSupportDesk(QString origin, QString api, QObject *parent)
-    : QObject(parent), m_origin(std::move(origin)), m_api(std::move(api))
+DemoSupportDesk::DemoSupportDesk(QString origin, QObject *parent)
+    : QObject(parent), m_origin(std::move(origin))
 {
 }
 
@@ -106,7 +97,7 @@ Json DemoSupportDesk::ticketJson(const StoredTicket &ticket, bool withMessages) 
 
 std::optional<FakeReply> DemoSupportDesk::handlePublic(const fake::RecordedRequest &request) const
 {
-    if (request.method == "GET" && request.path == m_api + QStringLiteral("/faq")) {
+    if (request.method == "GET" && request.path == apiPrefix() + QStringLiteral("/faq")) {
         const Json faq{{"categories",
                         Json::array({Json{{"id", "c1"},
                                           {"nameZh", "连接"},
@@ -118,7 +109,7 @@ std::optional<FakeReply> DemoSupportDesk::handlePublic(const fake::RecordedReque
                                                                       {"contentEn", "First **switch node** and try again."}}})}}})}};
         return jsonReply(200, faq);
     }
-    const QString imagePrefix = m_api + QStringLiteral("/ticket-images/");
+    const QString imagePrefix = apiPrefix() + QStringLiteral("/ticket-images/");
     if (request.method == "GET" && request.path.startsWith(imagePrefix)) {
         const QString id = request.path.mid(imagePrefix.size());
         if (!m_images.contains(id))
@@ -130,7 +121,7 @@ std::optional<FakeReply> DemoSupportDesk::handlePublic(const fake::RecordedReque
 
 std::optional<FakeReply> DemoSupportDesk::handle(const fake::RecordedRequest &request, const QString &accountId)
 {
-    const QString prefix = m_api + QStringLiteral("/tickets");
+    const QString prefix = apiPrefix() + QStringLiteral("/tickets");
     if (request.path != prefix && !request.path.startsWith(prefix + u'/'))
         return std::nullopt;
     const QStringList parts = request.path.mid(prefix.size()).split(u'/', Qt::SkipEmptyParts);
@@ -139,7 +130,7 @@ std::optional<FakeReply> DemoSupportDesk::handle(const fake::RecordedRequest &re
             return list(accountId, request.query.queryItemValue(QStringLiteral("limit")).toInt());
         if (request.method == "POST") {
             const std::optional<Json> body = bodyObject(request);
-            return body ? create(accountId, *body) : jsonReply(400, Json{{"message", "Expected a JSON object"}});
+            return body ? create(accountId, *body) : messageReply(400, "Expected a JSON object");
         }
         return notFound();
     }
@@ -161,11 +152,11 @@ std::optional<FakeReply> DemoSupportDesk::handle(const fake::RecordedRequest &re
         return close(ticket);
     const bool closed = ticket.json["status"] == "CLOSED";
     if (request.method == "POST" && closed)
-        return jsonReply(409, Json{{"message", "The ticket is closed"}});
+        return messageReply(409, "The ticket is closed");
     if (request.method == "POST" && rest == u"messages") {
         const std::optional<Json> body = bodyObject(request);
         if (!body || !body->contains("content") || !(*body)["content"].is_string())
-            return jsonReply(400, Json{{"message", "content is required"}});
+            return messageReply(400, "content is required");
         Json message = messageJson(ticket, "USER", "TEXT", toQString((*body)["content"]));
         if (body->contains("replyToId"))
             message["replyToId"] = (*body)["replyToId"];
@@ -203,13 +194,11 @@ FakeReply DemoSupportDesk::create(const QString &accountId, const Json &body)
                                                        {"ticketNumber", ticket.json["ticketNumber"]},
                                                        {"status", ticket.json["status"]}}}});
     }
-    const auto text = [&body](const char *key) {
-        return body.contains(key) && body[key].is_string() ? toQString(body[key]) : QString();
-    };
-    if (text("title").trimmed().isEmpty() || text("description").trimmed().isEmpty())
-        return jsonReply(400, Json{{"message", "title and description are required"}});
-    const std::string category = text("category").toStdString();
-    StoredTicket &ticket = addTicket(accountId, text("title"), category.c_str(), "OPEN", IsoTime::now());
+    const QString title = textOf(body, "title");
+    if (title.trimmed().isEmpty() || textOf(body, "description").trimmed().isEmpty())
+        return messageReply(400, "title and description are required");
+    const std::string category = textOf(body, "category").toStdString();
+    StoredTicket &ticket = addTicket(accountId, title, category.c_str(), "OPEN", IsoTime::now());
     ticket.json["description"] = body["description"];
     for (const char *key : {"platform", "osVersion", "deviceModel", "deviceAbi", "appVersionName", "userRole",
                             "selectedServer", "connectionStatus"}) {
@@ -236,7 +225,7 @@ FakeReply DemoSupportDesk::addImages(StoredTicket &ticket, const fake::RecordedR
     try {
         parts = request.multipartParts();
     } catch (const std::exception &) {
-        return jsonReply(400, Json{{"message", "Expected a multipart form"}});
+        return messageReply(400, "Expected a multipart form");
     }
     QString content;
     Json urls = Json::array();
@@ -246,15 +235,15 @@ FakeReply DemoSupportDesk::addImages(StoredTicket &ticket, const fake::RecordedR
             content = QString::fromUtf8(part.data);
         } else if (part.name == "images") {
             if (!types.mimeTypeForData(part.data).name().startsWith(u"image/"))
-                return jsonReply(400, Json{{"message", "Only images are accepted"}});
+                return messageReply(400, "Only images are accepted");
             const QString id = QStringLiteral("image-%1").arg(m_nextId++);
             m_images.insert(id, part.data);
             m_imageTypes.insert(id, part.contentType);
-            urls.push_back((m_origin + m_api + QStringLiteral("/ticket-images/") + id).toStdString());
+            urls.push_back((m_origin + apiPrefix() + QStringLiteral("/ticket-images/") + id).toStdString());
         }
     }
     if (urls.empty())
-        return jsonReply(400, Json{{"message", "No images"}});
+        return messageReply(400, "No images");
     Json message = messageJson(ticket, "USER", "IMAGE", content);
     message["imageUrls"] = urls;
     return addMessage(ticket, std::move(message));
@@ -271,14 +260,14 @@ FakeReply DemoSupportDesk::addDiagnostic(StoredTicket &ticket, const fake::Recor
         }
     } catch (const std::exception &) {
     }
-    return jsonReply(400, Json{{"message", "Expected the bundle"}});
+    return messageReply(400, "Expected the bundle");
 }
 
 FakeReply DemoSupportDesk::poll(const StoredTicket &ticket, const QString &since) const
 {
     const std::optional<IsoTime> after = IsoTime::parse(since);
     if (!after)
-        return jsonReply(400, Json{{"message", "since is not a time"}});
+        return messageReply(400, "since is not a time");
     Json newer = Json::array();
     for (const Json &message : ticket.messages) {
         const std::optional<IsoTime> created = IsoTime::parse(toQString(message["createdAt"]));
@@ -296,7 +285,7 @@ FakeReply DemoSupportDesk::recall(StoredTicket &ticket, const QString &messageId
         const std::optional<IsoTime> created = IsoTime::parse(toQString(message["createdAt"]));
         if (message["senderType"] != "USER" || !message["deletedAt"].is_null() || !created
             || IsoTime::now().instant() - created->instant() >= recallWindow)
-            return jsonReply(403, Json{{"message", "This message can no longer be recalled"}});
+            return messageReply(403, "This message can no longer be recalled");
         message["content"] = "";
         message["deletedAt"] = nowText().toStdString();
         return jsonReply(200, Json::object());
@@ -307,7 +296,7 @@ FakeReply DemoSupportDesk::recall(StoredTicket &ticket, const QString &messageId
 FakeReply DemoSupportDesk::close(StoredTicket &ticket)
 {
     if (ticket.json["status"] == "CLOSED")
-        return jsonReply(409, Json{{"message", "The ticket is already closed"}});
+        return messageReply(409, "The ticket is already closed");
     ticket.json["status"] = "CLOSED";
     ticket.json["closedBy"] = "USER";
     ticket.json["closedAt"] = nowText().toStdString();

@@ -24,8 +24,8 @@ class DemoSupportDesk final : public QObject {
 public:
     static constexpr std::chrono::milliseconds replyDelay = std::chrono::seconds(3);
 
-    // `origin` ("http://127.0.0.1:port") and `api` ("/api/v1") make the image addresses.
-    DemoSupportDesk(QString origin, QString api, QObject *parent = nullptr);
+    // `origin` ("http://127.0.0.1:port") and the API prefix make the image addresses.
+    explicit DemoSupportDesk(QString origin, QObject *parent = nullptr);
 
     void seedSampleTickets(const QString &accountId);
 
@@ -56,7 +56,6 @@ private:
                             const IsoTime &createdAt);
 
     QString m_origin;
-    QString m_api;
     QHash<QString, StoredTicket> m_tickets;  // by id
     QList<QString> m_order;                  // newest first
     QHash<QString, QByteArray> m_images;     // by image id

@@ -17,15 +17,9 @@ struct DemoUpdateOffer {
     QString sha256;
     // Accounts that reported an update; none of them is offered it again.
     QSet<QString> reportedBy;
-    // Any report also ends the anonymous offer: the relaunched build is still the running one.
-    bool reported = false;
 };
 
 // "none", "optional" or "force"; throws std::invalid_argument for anything else.
 DemoUpdateOffer::Kind demoUpdateOfferKind(const QString &name);
-
-// The install folder packed as the installer expects it ("marvu", "data/app.so", "xray",
-// "tun2socks" and everything else below the folder). Throws std::runtime_error naming what is missing.
-QByteArray packInstallFolder(const QString &installFolder);
 
 }  // namespace marvu::demo

@@ -3,8 +3,9 @@
 
 #include "tools/demo_backend/demo_backend.h"
 
+#include "install_layout.h"
 #include "models/app_update_manifest.h"
-#include "utils/canonical_json.h"
+#include "tools/demo_backend/demo_reply.h"
 #include "zip_writer.h"
 
 #include <QCryptographicHash>
@@ -19,14 +20,7 @@ namespace {
 
 using Reply = fake::FakeReply;
 
-const QString Api = QStringLiteral("/api/v1");
 const QString PackagePath = QStringLiteral("/downloads/marvu-9.zip");
-const QStringList RequiredEntries = {"marvu", "data/app.so", "xray", "tun2socks"};
-
-Reply jsonAnswer(int status, const Json &body)
-{
-    return Reply::json(status, canonicalJson(body));
-}
 
 // The range's first byte for "bytes=<n>-"; none for no range or another form.
 std::optional<qint64> rangeStart(const QByteArray &header)
@@ -38,24 +32,13 @@ std::optional<qint64> rangeStart(const QByteArray &header)
     return ok && start >= 0 ? std::optional(start) : std::nullopt;
 }
 
-}  // namespace
-
-DemoUpdateOffer::Kind demoUpdateOfferKind(const QString &name)
-{
-    if (name.isEmpty() || name == u"none")
-        return DemoUpdateOffer::Kind::none;
-    if (name == u"optional")
-        return DemoUpdateOffer::Kind::optional;
-    if (name == u"force")
-        return DemoUpdateOffer::Kind::force;
-    throw std::invalid_argument(("the update offer is none, optional or force, not " + name).toStdString());
-}
-
+// The install folder packed as the installer expects it: the files it requires and everything else
+// below the folder. Throws std::runtime_error naming what is missing.
 QByteArray packInstallFolder(const QString &installFolder)
 {
-    for (const QString &entry : RequiredEntries) {
-        if (!QFileInfo(installFolder + u'/' + entry).isFile())
-            throw std::runtime_error(("the install folder " + installFolder + " has no " + entry).toStdString());
+    for (const std::string &entry : RequiredStagingFiles()) {
+        if (!QFileInfo::exists(installFolder + u'/' + QString::fromStdString(entry)))
+            throw std::runtime_error("the install folder " + installFolder.toStdString() + " has no " + entry);
     }
     testing::ZipWriter zip;
     QDirIterator files(installFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -70,14 +53,20 @@ QByteArray packInstallFolder(const QString &installFolder)
         const bool executable = QFileInfo(path).isExecutable();
         zip.addFile(name.toStdString(), file.readAll().toStdString(), executable ? 0755 : 0644);
     }
-    const QString archive = installFolder + QStringLiteral("/.updates-demo-package.zip");
-    zip.write(QFile::encodeName(archive).toStdString());
-    QFile packed(archive);
-    if (!packed.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + archive).toStdString());
-    QByteArray bytes = packed.readAll();
-    packed.remove();
-    return bytes;
+    return QByteArray::fromStdString(zip.bytes());
+}
+
+}  // namespace
+
+DemoUpdateOffer::Kind demoUpdateOfferKind(const QString &name)
+{
+    if (name.isEmpty() || name == u"none")
+        return DemoUpdateOffer::Kind::none;
+    if (name == u"optional")
+        return DemoUpdateOffer::Kind::optional;
+    if (name == u"force")
+        return DemoUpdateOffer::Kind::force;
+    throw std::invalid_argument(("the update offer is none, optional or force, not " + name).toStdString());
 }
 
 void DemoBackend::offerUpdate(DemoUpdateOffer::Kind kind, const QString &installFolder)
@@ -94,11 +83,7 @@ void DemoBackend::installUpdateRoutes()
     route("GET", "/app-version/manifest", &DemoBackend::updateManifest);
     route("GET", "/app-version/manifest/anonymous", &DemoBackend::anonymousUpdateManifest);
     route("POST", "/app-version/health-ping", &DemoBackend::healthPing);
-    m_server.route("GET", PackagePath, [this](const Request &request) {
-        const Reply reply = updatePackage(request);
-        emit served(QStringLiteral("GET %1 -> %2").arg(request.path).arg(reply.status));
-        return reply;
-    });
+    routeAt("GET", PackagePath, [this](const Request &request) { return updatePackage(request); });
 }
 
 Json DemoBackend::updateManifestJson(const Request &request) const
@@ -109,7 +94,7 @@ Json DemoBackend::updateManifestJson(const Request &request) const
     AppUpdateManifest manifest;
     manifest.versionCode = DemoUpdateOffer::versionCode;
     manifest.sha256 = m_update.sha256;
-    const QString mirror = m_baseUrl.left(m_baseUrl.size() - Api.size()) + PackagePath;
+    const QString mirror = m_origin + PackagePath;
     return Json{{"action", m_update.kind == DemoUpdateOffer::Kind::force ? "FORCE" : "OPTIONAL"},
                 {"channel", "direct"},
                 {"versionCode", DemoUpdateOffer::versionCode},
@@ -132,15 +117,16 @@ Reply DemoBackend::updateManifest(const Request &request)
     if (!session)
         return refused;
     if (m_update.reportedBy.contains(session->accountId))
-        return jsonAnswer(200, Json{{"action", "NONE"}});
-    return jsonAnswer(200, updateManifestJson(request));
+        return jsonReply(200, Json{{"action", "NONE"}});
+    return jsonReply(200, updateManifestJson(request));
 }
 
 Reply DemoBackend::anonymousUpdateManifest(const Request &request)
 {
-    if (m_update.reported)
-        return jsonAnswer(200, Json{{"action", "NONE"}});
-    return jsonAnswer(200, updateManifestJson(request));
+    // Any report ends the anonymous offer: the relaunched build is still the running one.
+    if (!m_update.reportedBy.isEmpty())
+        return jsonReply(200, Json{{"action", "NONE"}});
+    return jsonReply(200, updateManifestJson(request));
 }
 
 Reply DemoBackend::healthPing(const Request &request)
@@ -150,14 +136,13 @@ Reply DemoBackend::healthPing(const Request &request)
     if (!session)
         return refused;
     m_update.reportedBy.insert(session->accountId);
-    m_update.reported = true;
-    return jsonAnswer(200, Json{{"ok", true}});
+    return jsonReply(200, Json{{"ok", true}});
 }
 
 Reply DemoBackend::updatePackage(const Request &request)
 {
     if (m_update.package.isEmpty())
-        return jsonAnswer(404, Json{{"message", "No package is offered"}});
+        return messageReply(404, "No package is offered");
     const HttpHeaders headers{{"Content-Type", "application/zip"}, {"Accept-Ranges", "bytes"}};
     if (const std::optional<qint64> start = rangeStart(request.header("Range"))) {
         if (*start >= m_update.package.size())

@@ -29,7 +29,7 @@ constexpr int settleTimeoutMs = 5000;
 constexpr int settleStepMs = 50;
 
 // Sample data for sheets that need C++ objects.
-QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
+QVariantMap sampleObjects(const QString &sheet, bool chinese, QObject *owner)
 {
     if (QVariantMap sample = gateSheetProperties(sheet, chinese, owner); !sample.isEmpty())
         return sample;
@@ -44,6 +44,14 @@ QVariantMap sheetProperties(const QString &sheet, bool chinese, QObject *owner)
     message.action = [] {};
     host->show(message);
     return {{QStringLiteral("host"), QVariant::fromValue(host)}};
+}
+
+// The sheet's own values, with the sample objects it needs.
+QVariantMap sheetProperties(const GallerySheet &sheet, bool chinese, QObject *owner)
+{
+    QVariantMap properties = sheet.properties;
+    properties.insert(sampleObjects(sheet.name, chinese, owner));
+    return properties;
 }
 
 }  // namespace
@@ -64,7 +72,7 @@ QStringList GalleryRenderer::renderAll(const QDir &folder)
             AppThemeX::of(&m_engine)->apply(dark ? buildDarkTheme() : buildLightTheme());
             for (const auto &sheet : gallerySheets()) {
                 QObject owner;
-                const QVariantMap properties = sheetProperties(sheet.name, language == QLatin1String("zh"), &owner);
+                const QVariantMap properties = sheetProperties(sheet, language == QLatin1String("zh"), &owner);
                 showConnectionSample(sheet.name);
                 showReferralSample(sheet.name);
                 QMetaObject::invokeMethod(&m_window, "showSheet",

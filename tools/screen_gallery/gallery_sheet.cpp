@@ -1,13 +1,35 @@
 #include "gallery_sheet.h"
 
+#include "screens/screen_routes.h"
+
 namespace marvu {
 
 namespace {
 
-GallerySheet sheet(const char *name, const char *file)
+GallerySheet sheet(const char *name, const char *file, const QVariantMap &properties = {})
 {
     return {QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/sheets/") + QString::fromLatin1(file))};
+            QUrl(QStringLiteral("qrc:/qt/qml/MarvuGallery/sheets/") + QString::fromLatin1(file)), properties};
+}
+
+// A screen shown by itself, from the page its route opens.
+GallerySheet screenSheet(const char *name, const char *title, const Route &route)
+{
+    return sheet(name, "ScreenSheet.qml",
+                 {{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("screen"), route.page}});
+}
+
+GallerySheet updateDialogPair(const char *name, const char *title, const char *firstLook, const char *secondLook)
+{
+    return sheet(name, "UpdateDialogPairSheet.qml",
+                 {{QStringLiteral("title"), QString::fromLatin1(title)},
+                  {QStringLiteral("firstLook"), QString::fromLatin1(firstLook)},
+                  {QStringLiteral("secondLook"), QString::fromLatin1(secondLook)}});
+}
+
+GallerySheet redeem(const char *name, const char *packageId)
+{
+    return sheet(name, "RedeemSheet.qml", {{QStringLiteral("packageId"), QString::fromLatin1(packageId)}});
 }
 
 }  // namespace
@@ -38,31 +60,33 @@ std::vector<GallerySheet> gallerySheets()
         sheet("checkout_failed", "CheckoutSheet.qml"),
         sheet("checkout_alipay", "CheckoutSheet.qml"),
         sheet("checkout_wxpay", "CheckoutSheet.qml"),
-        sheet("update_dialog_offers", "UpdateDialogOffersSheet.qml"),
-        sheet("update_dialog_run", "UpdateDialogRunSheet.qml"),
-        sheet("redeem_screen", "RedeemSheet.qml"),
-        sheet("redeem_screen_short", "RedeemShortSheet.qml"),
-        sheet("redeem_screen_barred", "RedeemSheet.qml"),
+        updateDialogPair("update_dialog_offers",
+                         "Update dialog: an optional offer, and a forced one after a failed installer run", "idle",
+                         "forced"),
+        updateDialogPair("update_dialog_run", "Update dialog: downloading, and a failed run", "downloading", "error"),
+        redeem("redeem_screen", "vip_7d"),
+        redeem("redeem_screen_short", "vip_90d"),
+        redeem("redeem_screen_barred", "vip_7d"),
         sheet("referral_blocked_notice", "ReferralBlockedNoticeSheet.qml"),
-        sheet("credit_history_screen", "CreditHistorySheet.qml"),
-        sheet("referral_screen", "ReferralSheet.qml"),
-        sheet("referral_screen_barred", "ReferralSheet.qml"),
+        screenSheet("credit_history_screen", "CreditHistoryScreen", creditHistoryScreenRoute()),
+        screenSheet("referral_screen", "ReferralScreen", referralScreenRoute()),
+        screenSheet("referral_screen_barred", "ReferralScreen", referralScreenRoute()),
         sheet("share_qr_sheet", "ShareQrSheetSheet.qml"),
-        sheet("reward_rules_screen", "RewardRulesSheet.qml"),
-        sheet("reward_rules_screen_paused", "RewardRulesSheet.qml"),
-        sheet("profile_screen", "ProfileScreenSheet.qml"),
+        screenSheet("reward_rules_screen", "RewardRulesScreen", rewardRulesScreenRoute()),
+        screenSheet("reward_rules_screen_paused", "RewardRulesScreen", rewardRulesScreenRoute()),
+        screenSheet("profile_screen", "ProfileScreen · VIP member", profileScreenRoute()),
         sheet("profile_meters", "ProfileMetersSheet.qml"),
-        sheet("devices_screen", "DevicesScreenSheet.qml"),
+        screenSheet("devices_screen", "DevicesScreen · this computer, a phone, a web login", devicesScreenRoute()),
         sheet("device_dialogs", "DeviceDialogsSheet.qml"),
-        sheet("settings_screen", "SettingsScreenSheet.qml"),
-        sheet("about_screen", "AboutScreenSheet.qml"),
-        sheet("log_screen", "LogScreenSheet.qml"),
+        screenSheet("settings_screen", "SettingsScreen", settingsScreenRoute()),
+        screenSheet("about_screen", "AboutScreen · update on offer", aboutScreenRoute()),
+        screenSheet("log_screen", "LogScreen · engine lines", logScreenRoute()),
         sheet("world_map", "WorldMapSheet.qml"),
-        sheet("world_map_screen", "WorldMapScreenSheet.qml"),
+        screenSheet("world_map_screen", "WorldMapScreen", worldMapScreenRoute()),
         sheet("announcements", "AnnouncementsSheet.qml"),
-        sheet("feedback_screen", "FeedbackSheet.qml"),
-        sheet("help_center_screen", "HelpCenterSheet.qml"),
-        sheet("service_status_screen", "ServiceStatusSheet.qml"),
+        screenSheet("feedback_screen", "FeedbackScreen", feedbackScreenRoute()),
+        screenSheet("help_center_screen", "HelpCenterScreen", helpCenterScreenRoute()),
+        screenSheet("service_status_screen", "ServiceStatusScreen", serviceStatusScreenRoute()),
         sheet("onboarding_screen", "OnboardingSheet.qml"),
         sheet("onboarding_screen_last", "OnboardingLastSheet.qml"),
         sheet("login_screen", "LoginSheet.qml"),

@@ -27,6 +27,8 @@ int showSheet(const QString &name)
         std::fprintf(stderr, "screen_gallery: no sheet named %s\n", qPrintable(name));
         return 2;
     }
+    // The screens' view models find their data in the root scope.
+    marvu::RootScope scope(marvu::galleryOverrides());
     marvu::registerAppQmlTypes();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -37,7 +39,7 @@ int showSheet(const QString &name)
         return 1;
     }
     window->setTitle(QStringLiteral("Gallery: ") + name);
-    QMetaObject::invokeMethod(window, "showSheet", Q_ARG(QVariant, sheet->page), Q_ARG(QVariant, QVariantMap()));
+    QMetaObject::invokeMethod(window, "showSheet", Q_ARG(QVariant, sheet->page), Q_ARG(QVariant, sheet->properties));
     return QGuiApplication::exec();
 }
 

@@ -1,20 +1,9 @@
 #include "install_layout.h"
 
-#include "platform/utf8_path.h"
-
 namespace marvu {
 
-InstallLayout::InstallLayout(const std::string &targetDir)
-    : targetDir(PathFromUtf8(targetDir)),
-      updatesFolder(PathFromUtf8(targetDir + "\\.updates")),
-      log(PathFromUtf8(targetDir + "\\.updates\\updater.log")),
-      verdictFile(PathFromUtf8(targetDir + "\\.updates\\last-result.json")),
-      payload(PathFromUtf8(targetDir + "\\.updates\\payload.zip")),
-      payloadListing(PathFromUtf8(targetDir + "\\.updates\\payload.list")),
-      staging(PathFromUtf8(targetDir + "\\.updates\\staging")),
-      hostProgram(PathFromUtf8(targetDir + "\\marvu.exe"))
-{
-}
+const std::string installPathSeparator = "\\";
+const std::string hostProgramName = "marvu.exe";
 
 const std::vector<std::string> &RequiredStagingFiles()
 {

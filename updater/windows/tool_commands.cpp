@@ -1,6 +1,5 @@
 #include "tool_commands.h"
 
-#include "platform/command_line_quoting.h"
 #include "platform/utf8_path.h"
 
 #include "windows/wide_text.h"
@@ -27,15 +26,6 @@ const std::filesystem::path tarToolPath = SystemToolPath(L"tar.exe");
 const std::filesystem::path mirrorToolPath = SystemToolPath(L"robocopy.exe");
 const std::string mirrorToolName = "robocopy";
 
-ProcessSpec BuildTarListCommand(const std::filesystem::path &archive, const std::filesystem::path &listing)
-{
-    ProcessSpec command;
-    command.program = tarToolPath;
-    command.arguments = {"-tf", Utf8FromPath(archive)};
-    command.outputFile = listing;
-    return command;
-}
-
 ProcessSpec BuildTarCommand(const std::filesystem::path &archive, const std::filesystem::path &destination)
 {
     ProcessSpec command;
@@ -57,11 +47,6 @@ bool MirrorSucceeded(std::uint32_t exitCode)
 {
     // Below 8 robocopy reports what it copied, removed or found different; 8 and above, failures.
     return exitCode < 8;
-}
-
-std::string DisplayCommandLine(const ProcessSpec &command)
-{
-    return BuildCommandLine(Utf8FromPath(command.program), command.arguments);
 }
 
 }  // namespace marvu

@@ -4,11 +4,13 @@ import Marvu
 import MarvuGallery
 
 SheetPage {
-    title: "RedeemScreen · vip_7d"
+    property string packageId
+
+    title: "RedeemScreen · " + packageId
 
     RedeemScreen {
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Component.onCompleted: viewModel.select("vip_7d")
+        Component.onCompleted: viewModel.select(packageId)
     }
 }

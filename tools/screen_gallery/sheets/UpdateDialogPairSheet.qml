@@ -3,8 +3,11 @@ import QtQuick.Layouts
 import Marvu
 import MarvuGallery
 
+// Two update dialogs one above the other, each in the look its property names.
 SheetPage {
-    title: "Update dialog: an optional offer, and a forced one after a failed installer run"
+    // Aliases, not bindings: each model is made on its first read and must find its look already set.
+    property alias firstLook: first.look
+    property alias secondLook: second.look
 
     Item {
         Layout.fillWidth: true
@@ -12,17 +15,15 @@ SheetPage {
     }
 
     GalleryUpdateDialog {
-        id: optionalOffer
-        look: "idle"
+        id: first
     }
 
     GalleryUpdateDialog {
-        id: forcedOffer
-        look: "forced"
+        id: second
     }
 
     UpdateDialog {
-        model: optionalOffer.model
+        model: first.model
         width: 432
         x: 24
         y: 60
@@ -32,7 +33,7 @@ SheetPage {
     }
 
     UpdateDialog {
-        model: forcedOffer.model
+        model: second.model
         width: 432
         x: 24
         y: 430

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
-import Marvu
 import MarvuGallery
 
+// One screen by itself, filling the sheet.
 SheetPage {
-    title: "WorldMapScreen"
+    property url screen
 
-    WorldMapScreen {
+    Loader {
         Layout.fillWidth: true
         Layout.fillHeight: true
+        source: screen
     }
 }
