@@ -61,9 +61,9 @@ protected:
         m_root = std::make_unique<RootScope>(std::move(overrides));
         registerAppQmlTypes();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        Server locked = mapNode("kr-1", "KR", "red", "VIP");
+        Server locked = sampleNode("kr-1", "kr-1", "KR", "VIP", "red");
         locked.locked = true;
-        setList({mapNode("jp-1", "JP"), mapNode("cn-1", "CN", "yellow"), locked});
+        setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("cn-1", "cn-1", "CN", "FREE", "yellow"), locked});
     }
 
     void TearDown() override
@@ -107,7 +107,7 @@ protected:
     ProviderContainer &container() { return m_root->container(); }
     void setList(ServerList servers)
     {
-        static_cast<SettableServerList &>(container().notifier(serverListProvider))
+        static_cast<FixedServerListNotifier &>(container().notifier(serverListProvider))
             .setState(AsyncValue<ServerList>::data(std::move(servers)));
     }
 
