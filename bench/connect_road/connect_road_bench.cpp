@@ -5,7 +5,7 @@
 // device exists. Press-to-clean: from the disconnect command until the namespace's routes, links and
 // nftables ruleset are as they were before the connect.
 
-#include "demo_backend_process.h"
+#include "fixtures/demo_backend/demo_backend_process.h"
 #include "driven_marvu.h"
 
 #include <benchmark/benchmark.h>
