@@ -2,16 +2,17 @@
 // road (node choice, configuration, proxy engine start, the host's tunnel, the probe). Its floor is the
 // sum of the stand-ins' own readiness, each timed alone here with the arguments the client gave it:
 // the proxy engine from its start until its SOCKS port accepts, tun2socks from its start until its
-// device exists. Press-to-clean: from the disconnect command until the namespace's routes, links and
-// nftables ruleset are as they were before the connect.
+// device exists. Press-to-clean: from the disconnect command until the namespace's routes, links,
+// addresses and nftables ruleset are as they were before the connect.
 
-#include "demo_backend_process.h"
 #include "driven_marvu.h"
+#include "fixtures/demo_backend/demo_backend_process.h"
+#include "linux/proc_leftover_processes.h"
+#include "netns_test.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace marvu {
 namespace {
@@ -33,29 +35,16 @@ namespace {
 using namespace std::chrono_literals;
 using test::DrivenState;
 
-// Output of a command, for the namespace's state.
-QByteArray output(const QString &program, const QStringList &arguments)
+// The namespace's routes, links with their addresses, and nftables ruleset.
+std::string networkState()
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput();
+    return netns::routingSnapshot() + netns::linkSnapshot() + netns::nftRuleset();
 }
 
-QByteArray networkState()
-{
-    return output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")})
-           + output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("-6"), QStringLiteral("route"), QStringLiteral("show"), QStringLiteral("table"), QStringLiteral("all")})
-           + output(QStringLiteral("/usr/sbin/ip"), {QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")})
-           + output(QStringLiteral("/usr/sbin/nft"), {QStringLiteral("list"), QStringLiteral("ruleset")});
-}
-
-// The command line of the first process running `program`, from /proc.
+// The arguments of the first process running `program`.
 QStringList commandLineOf(const QString &program)
 {
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != program)
-            continue;
+    for (const int pid : ProcLeftoverProcesses().find(program.toStdString())) {
         QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -103,7 +92,7 @@ struct Road {
     test::DemoBackendProcess backend{MARVU_DEMO_BACKEND, folder.filePath(QStringLiteral("backend.log"))};
     std::optional<test::DrivenMarvu> host;
     QString node;
-    QByteArray before;
+    std::string before;
     QStringList xrayArguments;
     QString xrayConfiguration;
     QStringList tun2socksArguments;

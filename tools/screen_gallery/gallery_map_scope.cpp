@@ -1,5 +1,6 @@
 #include "gallery_map_scope.h"
 
+#include "fixtures/home/sample_nodes.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "providers/secure_store_provider.h"
 #include "providers/selected_server_notifier.h"
@@ -8,18 +9,11 @@
 namespace marvu {
 namespace {
 
+// A sample node named by its id, in English only.
 Server node(const char *id, const char *code, const char *health = "green", const char *tier = "FREE")
 {
-    Server server;
-    server.id = QString::fromLatin1(id);
-    server.countryCode = QString::fromLatin1(code);
-    server.country = server.countryCode;
-    server.nameEn = server.id;
-    server.health = QString::fromLatin1(health);
-    server.tier = QString::fromLatin1(tier);
-    server.ip = QStringLiteral("127.0.0.1");
-    server.port = 443;
-    server.uuid = QStringLiteral("gallery");
+    Server server = fake::sampleNode(id, id, code, tier, health);
+    server.nameZh.clear();
     return server;
 }
 

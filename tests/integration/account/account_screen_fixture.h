@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixtures/home/lines_vpn_notifier.h"
 #include "fixtures/ui/fake_clipboard.h"
 #include "fixtures/ui/fake_dialog_presenter.h"
 #include "fixtures/ui/fake_navigator.h"
@@ -14,6 +15,7 @@
 #include "providers/vpn_provider.h"
 #include "screens/about/about_update_check.h"
 #include "state/provider_container.h"
+#include "support/eventually.h"
 #include "utils/completer.h"
 #include "views/screen_context.h"
 
@@ -23,17 +25,6 @@
 #include <optional>
 
 namespace marvu::test {
-
-// The connection engine as the log viewer sees it: a state whose lines the test sets.
-class LinesVpnNotifier final : public VpnNotifier {
-public:
-    void showLines(const QStringList &lines)
-    {
-        VpnStateChanges changes;
-        changes.logLines = lines;
-        setState(state().copyWith(changes));
-    }
-};
 
 // The update check with a scripted outcome: `offerAfterCheck` becomes the state when a check ends,
 // a held check waits for `release`, and a failing one throws.
@@ -85,7 +76,7 @@ protected:
                     m_events.append(QStringLiteral("reload"));
                     co_return;
                 }),
-                vpnProvider.overrideWith([] { return std::make_unique<LinesVpnNotifier>(); }),
+                vpnProvider.overrideWith([] { return std::make_unique<fake::LinesVpnNotifier>(); }),
                 aboutUpdateCheckProvider.overrideWith([] { return std::make_unique<ScriptedUpdateCheck>(); }),
             });
             // Kept alive for the whole test, as the root scope keeps them.
@@ -123,27 +114,11 @@ protected:
         ASSERT_TRUE(eventually([&] { return scope().read(localeProvider) == QLatin1String(code); }));
     }
 
-    LinesVpnNotifier &engine() { return static_cast<LinesVpnNotifier &>(scope().notifier(vpnProvider)); }
+    fake::LinesVpnNotifier &engine() { return static_cast<fake::LinesVpnNotifier &>(scope().notifier(vpnProvider)); }
     ScriptedUpdateCheck &updates()
     {
         return static_cast<ScriptedUpdateCheck &>(scope().notifier(aboutUpdateCheckProvider));
     }
-
-    QStringList snackTexts() const
-    {
-        QStringList texts;
-        for (const SnackMessage &message : m_snackbar.shown)
-            texts.append(message.text);
-        return texts;
-    }
-
-    int requestsTo(const QByteArray &method, const QString &path) const
-    {
-        return int(m_backend.requestsTo(method, api(path)).size());
-    }
-
-    // Waits (real time, generously) until `condition` holds: backend answers travel over loopback.
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     std::shared_ptr<AuthService> m_authService = makeService();
     std::shared_ptr<MemoryPreferencesStore> m_preferences = std::make_shared<MemoryPreferencesStore>();

@@ -20,11 +20,6 @@ Json device(const char *id, const char *label, bool current, const char *platfor
                 {"lastSeenAt", "2023-11-14T22:10:00Z"}};
 }
 
-QByteArray text(const Json &value)
-{
-    return QByteArray::fromStdString(value.dump());
-}
-
 class DevicesTest : public AccountScreenTest {
 protected:
     void answerDevices(const Json &devices, std::chrono::milliseconds delay = 0ms)
@@ -139,7 +134,7 @@ TEST_F(DevicesTest, ARefusedActionShowsTheServiceTextAndKeepsTheList)
     m_dialogs.answers.push_back(QStringLiteral("Laptop"));
     runTask(model->renameDevice("d3"));
 
-    EXPECT_EQ(snackTexts(), QStringList({"Exception: Delete failed (403)", "Exception: Rename failed (500)"}));
+    EXPECT_EQ(m_snackbar.texts(), QStringList({"Exception: Delete failed (403)", "Exception: Rename failed (500)"}));
     QTest::qWait(50);
     EXPECT_EQ(listRequests(), 0);
     EXPECT_EQ(labels(*model), QStringList({"<b>Ann's PC</b>", "Phone", "Browser"}));
@@ -193,7 +188,7 @@ TEST_F(DevicesTest, SigningOutTheOthersReportsTheCountAndReloads)
         m_snackbar.shown.clear();
         m_dialogs.answers.push_back(true);
         runTask(model->logoutOthers());
-        EXPECT_EQ(snackTexts(), QStringList({QString::fromUtf8(row.message)})) << row.answer.constData();
+        EXPECT_EQ(m_snackbar.texts(), QStringList({QString::fromUtf8(row.message)})) << row.answer.constData();
         EXPECT_TRUE(eventually([&] { return listRequests() == 1; })) << row.answer.constData();
     }
     ASSERT_FALSE(m_dialogs.requests.isEmpty());
@@ -204,7 +199,7 @@ TEST_F(DevicesTest, SigningOutTheOthersReportsTheCountAndReloads)
     m_backend.route("POST", api("/auth/logout-all"), FakeReply::json(500, "{}"));
     m_dialogs.answers.push_back(true);
     runTask(model->logoutOthers());
-    EXPECT_EQ(snackTexts(), QStringList({"Exception: Logout-all failed (500)"}));
+    EXPECT_EQ(m_snackbar.texts(), QStringList({"Exception: Logout-all failed (500)"}));
 }
 
 TEST_F(DevicesTest, AClosedPageGetsNoMessageWhenTheSignOutEnds)

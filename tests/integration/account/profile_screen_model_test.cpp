@@ -3,11 +3,9 @@
 #include "screens/plans/plans_screen_model.h"
 #include "screens/profile/profile_screen_model.h"
 #include "screens/screen_routes.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace marvu;
 using namespace marvu::fake;
@@ -19,17 +17,7 @@ namespace {
 class ProfileTest : public AccountScreenTest {
 protected:
     // Expiry lines are local times; Shanghai is far enough from UTC to show a missing conversion.
-    void SetUp() override
-    {
-        AccountScreenTest::SetUp();
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        unsetenv("TZ");
-        tzset();
-    }
+    const ScopedTimeZone m_zone{"Asia/Shanghai"};
 
     // A signed-in user of `role`; `expiresIn` seconds from now, none for no expiry date.
     static Json member(const char *role, std::optional<qint64> expiresIn = std::nullopt,

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace marvu::test {
@@ -90,6 +91,21 @@ protected:
             answer["deviceToken"] = deviceToken;
         return QByteArray::fromStdString(answer.dump());
     }
+
+    // The backend answers `method path` (under the API prefix) with `status` and the JSON `body`.
+    void answer(const QByteArray &method, const QString &path, int status, const QByteArray &body,
+                std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        m_backend.route(method, api(path), fake::FakeReply::json(status, body).after(delay));
+    }
+
+    // How many requests for `method path` (under the API prefix) the backend has seen.
+    int requestsTo(const QByteArray &method, const QString &path) const
+    {
+        return int(m_backend.requestsTo(method, api(path)).size());
+    }
+
+    static QByteArray text(const Json &json) { return QByteArray::fromStdString(json.dump()); }
 
     // The backend as the two loopback mirrors see it.
     fake::FakeBackend m_backend;

@@ -1,4 +1,4 @@
-#include "demo_backend_process.h"
+#include "fixtures/demo_backend/demo_backend_process.h"
 #include "driven_marvu.h"
 #include "linux/proc_leftover_processes.h"
 #include "netns_test.h"

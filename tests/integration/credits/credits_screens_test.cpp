@@ -43,11 +43,6 @@ protected:
         m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(m_user.dump())));
     }
 
-    void answer(const char *method, const char *path, int status, const QByteArray &body)
-    {
-        m_backend.route(method, api(QString::fromLatin1(path)), FakeReply::json(status, body));
-    }
-
     ScreenContext fullContext()
     {
         ScreenContext hosts = context();
@@ -65,14 +60,6 @@ protected:
     }
 
     static void settle() { QTest::qWait(100); }
-
-    QStringList snackTexts() const
-    {
-        QStringList texts;
-        for (const SnackMessage &message : m_snackbar.shown)
-            texts.append(message.text);
-        return texts;
-    }
 
     Json m_user;
     FakeClipboard m_clipboard;
@@ -178,7 +165,7 @@ TEST_F(RedeemTest, ASuccessShowsTheDateThenRefreshesTheSessionTheNodesAndTheCred
     EXPECT_TRUE(model->busy());
     EXPECT_FALSE(model->buttonEnabled());
     ASSERT_TRUE(eventually([&] { return !model->busy(); }));
-    EXPECT_EQ(snackTexts(), QStringList{"Redeemed! VIP until 2026-03-05"});
+    EXPECT_EQ(m_snackbar.texts(), QStringList{"Redeemed! VIP until 2026-03-05"});
     EXPECT_EQ(m_snackbar.shown.first().tone, SnackTone::success);
     EXPECT_EQ(m_events, (QStringList{"snack, refresh", "reload"}));
     EXPECT_TRUE(eventually([&] { return requestsTo("GET", "/credits/history") == 2 && requestsTo("GET", "/referrals/stats") == 2; }));
@@ -201,7 +188,7 @@ TEST_F(RedeemTest, AnAcceptedRedemptionWithoutADateIsStillASuccessAndStillRefres
         model->select("p7");
         model->redeem();
         ASSERT_TRUE(eventually([&] { return !model->busy(); }));
-        EXPECT_EQ(snackTexts(), QStringList{"Redeemed!"});
+        EXPECT_EQ(m_snackbar.texts(), QStringList{"Redeemed!"});
         EXPECT_EQ(m_snackbar.shown.first().tone, SnackTone::success);
         EXPECT_EQ(m_events, (QStringList{"snack, refresh", "reload"}));
         EXPECT_TRUE(eventually([&] { return requestsTo("GET", "/credits/history") == 2; }));
@@ -224,7 +211,7 @@ TEST_F(RedeemTest, ARefusalShowsTheBackendsMessageInDangerAndRefreshesNothing)
         model->select("p7");
         model->redeem();
         ASSERT_TRUE(eventually([&] { return !model->busy(); }));
-        EXPECT_EQ(snackTexts(), QStringList{QString::fromUtf8(row.snack)});
+        EXPECT_EQ(m_snackbar.texts(), QStringList{QString::fromUtf8(row.snack)});
         EXPECT_EQ(m_snackbar.shown.first().tone, SnackTone::danger);
         EXPECT_TRUE(model->buttonEnabled());
     }
@@ -456,7 +443,7 @@ TEST_F(ReferralTest, FiveNotificationsGiveOneSnackAndLeavingFirstGivesNone)
         const auto model = openReferral();
         ASSERT_TRUE(eventually([&] { return !m_snackbar.shown.isEmpty(); }));
         settle();
-        EXPECT_EQ(snackTexts(), QStringList{"Credits earned"});
+        EXPECT_EQ(m_snackbar.texts(), QStringList{"Credits earned"});
     }
     m_snackbar.shown.clear();
     m_backend.route("GET", api("/referrals/notifications"), FakeReply::json(200, R"({"notifications":[1]})").after(300ms));

@@ -34,11 +34,6 @@ protected:
         }
     }
 
-    void answer(const char *method, const char *path, int status, const QByteArray &body)
-    {
-        m_backend.route(method, api(QString::fromLatin1(path)), FakeReply::json(status, body));
-    }
-
     std::shared_ptr<AuthService> m_authService = makeService();
     CreditsService m_credits{m_authService};
     ReferralService m_referrals{m_authService};

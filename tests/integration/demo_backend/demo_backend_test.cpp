@@ -1,3 +1,4 @@
+#include "fixtures/demo_backend/demo_backend_process.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "models/active_ticket_exception.h"
 #include "models/device.h"
@@ -19,7 +20,6 @@
 #include "utils/build_config.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,20 +39,11 @@ class DemoBackendTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_process.start(QStringLiteral(MARVU_DEMO_BACKEND), {QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
-        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
-        QStringList printed;
-        while (!printed.contains(QStringLiteral("# ready"))) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(5000))
-                FAIL() << "the demo backend printed no ready line: " << printed.join(u'\n').toStdString();
-            printed.append(QString::fromUtf8(m_process.readLine()).trimmed());
-        }
-        for (const QString &line : printed) {
-            const qsizetype separator = line.indexOf(u'=');
-            if (line.startsWith(QStringLiteral("MARVU_")) && separator > 0) {
-                m_variables.append(line.left(separator).toLatin1());
-                qputenv(m_variables.last(), line.mid(separator + 1).toUtf8());
-            }
+        m_backend.start(5000);
+        const QProcessEnvironment &printed = m_backend.clientEnvironment();
+        for (const QString &name : printed.keys()) {
+            m_variables.append(name.toLatin1());
+            qputenv(m_variables.last(), printed.value(name).toUtf8());
         }
         BuildConfig::override(BuildConfig::fromEnvironment());
         // Made only now: the mirror list starts from the configured bases.
@@ -67,11 +58,9 @@ protected:
         BuildConfig::reset();
         for (const QByteArray &name : m_variables)
             qunsetenv(name);
-        m_process.kill();
-        m_process.waitForFinished(5000);
     }
 
-    QProcess m_process;
+    DemoBackendProcess m_backend{QStringLiteral(MARVU_DEMO_BACKEND)};
     QList<QByteArray> m_variables;
     std::shared_ptr<InMemorySecureStore> m_store = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<HttpClient> m_client = std::make_shared<QtHttpClient>();

@@ -1,4 +1,5 @@
 #define ZX_USE_UTF8
+#include "fixtures/demo_backend/demo_backend_process.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
@@ -25,7 +26,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 
 #include <ReadBarcode.h>
@@ -57,18 +57,9 @@ QString scanned(const QString &payUrl)
 // code as a phone's payment app would, and waits for the checkout to notice.
 TEST(DemoCheckout, PayingTheLinkInTheQrCodeUpgradesTheAccountAtTheNextPoll)
 {
-    QProcess backend;
-    backend.start(QStringLiteral(MARVU_DEMO_BACKEND), {QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
-    ASSERT_TRUE(backend.waitForStarted(5000));
-    QString base;
-    while (true) {
-        ASSERT_TRUE(backend.canReadLine() || backend.waitForReadyRead(5000));
-        const QString line = QString::fromUtf8(backend.readLine()).trimmed();
-        if (line.startsWith(QStringLiteral("MARVU_API_BASE=")))
-            base = line.mid(15);
-        if (line == QStringLiteral("# ready"))
-            break;
-    }
+    DemoBackendProcess backend{QStringLiteral(MARVU_DEMO_BACKEND)};
+    backend.start(5000);
+    const QString base = backend.clientEnvironment().value(QStringLiteral("MARVU_API_BASE"));
     BuildConfig config = BuildConfig::builtIn();
     config.defaultBaseUrl = base;
     config.builtInMirrorBases = {};
@@ -117,8 +108,6 @@ TEST(DemoCheckout, PayingTheLinkInTheQrCodeUpgradesTheAccountAtTheNextPoll)
         EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.pops == 1; }, 5000));
     }
     BuildConfig::reset();
-    backend.kill();
-    backend.waitForFinished(5000);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fixtures/demo_backend/demo_backend_process.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
@@ -25,7 +26,6 @@
 #include "support/run_task.h"
 #include "utils/build_config.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,19 +39,9 @@ class DemoCreditsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_backend.start(QStringLiteral(MARVU_DEMO_BACKEND), {QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
-        ASSERT_TRUE(m_backend.waitForStarted(5000));
-        QString base;
-        while (true) {
-            ASSERT_TRUE(m_backend.canReadLine() || m_backend.waitForReadyRead(5000));
-            const QString line = QString::fromUtf8(m_backend.readLine()).trimmed();
-            if (line.startsWith(QStringLiteral("MARVU_API_BASE=")))
-                base = line.mid(15);
-            if (line == QStringLiteral("# ready"))
-                break;
-        }
+        m_backend.start(5000);
         BuildConfig config = BuildConfig::builtIn();
-        config.defaultBaseUrl = base;
+        config.defaultBaseUrl = m_backend.clientEnvironment().value(QStringLiteral("MARVU_API_BASE"));
         config.builtInMirrorBases = {};
         BuildConfig::override(config);
     }
@@ -60,8 +50,6 @@ protected:
     {
         m_scope.reset();
         BuildConfig::reset();
-        m_backend.kill();
-        m_backend.waitForFinished(5000);
     }
 
     void signIn(const QString &username, const QString &password)
@@ -86,7 +74,7 @@ protected:
 
     ScreenContext context() { return {m_scope.get(), &m_navigator, &m_dialogs, &m_snackbar}; }
 
-    QProcess m_backend;
+    DemoBackendProcess m_backend{QStringLiteral(MARVU_DEMO_BACKEND)};
     std::shared_ptr<AuthService> m_auth;
     std::unique_ptr<ProviderContainer> m_scope;
     ProviderSubscription m_signIn;

@@ -12,6 +12,7 @@
 #include "screens/register/register_screen_model.h"
 #include "screens/screen_routes.h"
 #include "state/provider_container.h"
+#include "support/eventually.h"
 #include "unit/gate/gate_doubles.h"
 
 #include <QTest>
@@ -62,8 +63,6 @@ protected:
         flushMicrotasks();
         return screen;
     }
-
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     Json lastBody(const char *path) const
     {

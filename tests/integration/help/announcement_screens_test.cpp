@@ -78,7 +78,7 @@ TEST_F(AnnouncementScreensTest, APullKeepsTheListWhileItFetchesAfresh)
     EXPECT_EQ(cardTitles(), QStringList{"old"});
     ASSERT_TRUE(eventually([&] { return !m_list.refreshing(); }));
     EXPECT_EQ(cardTitles(), QStringList{"new"});
-    EXPECT_EQ(asked("GET", "/announcements"), 2);
+    EXPECT_EQ(requestsTo("GET", "/announcements"), 2);
 
     serve(Json::array());
     runTask(m_list.refreshNow());

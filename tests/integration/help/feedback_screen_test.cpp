@@ -47,7 +47,7 @@ TEST_F(FeedbackScreenTest, TheStoredRatingFillsTheFormOnce)
         answer("GET", QStringLiteral("/feedback/rating/mine"), 200, row.body, 100ms);
         open();
         m_screen->setComment(QStringLiteral("typed early"));
-        ASSERT_TRUE(eventually([&] { return asked("GET", "/feedback/rating/mine") > 0; }));
+        ASSERT_TRUE(eventually([&] { return requestsTo("GET", "/feedback/rating/mine") > 0; }));
         QTest::qWait(300);
         EXPECT_EQ(m_screen->stars(), row.stars) << row.body.toStdString();
         EXPECT_EQ(m_screen->canSubmitRating(), row.canSubmit) << row.body.toStdString();
@@ -76,14 +76,14 @@ TEST_F(FeedbackScreenTest, StarsTappedBeforeTheStoredRatingAreReplacedAndASubmis
     EXPECT_TRUE(m_screen->submittingRating());
     EXPECT_FALSE(m_screen->canSubmitRating());
     ASSERT_TRUE(eventually([&] { return !m_screen->submittingRating(); }));
-    ASSERT_EQ(asked("POST", "/feedback/rating"), 1);
+    ASSERT_EQ(requestsTo("POST", "/feedback/rating"), 1);
     const Json sent = Json::parse(m_backend.requestsTo("POST", api("/feedback/rating")).first().body.toStdString());
     EXPECT_EQ(sent["rating"], 5);
     EXPECT_EQ(sent["comment"], "better now");
     EXPECT_EQ(sent["userRole"], "vip");
-    EXPECT_EQ(snackTexts(), QStringList{"Thanks for your rating!"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Thanks for your rating!"});
     // The stored rating is read again and does not overwrite what is on screen.
-    ASSERT_TRUE(eventually([&] { return asked("GET", "/feedback/rating/mine") == 2; }));
+    ASSERT_TRUE(eventually([&] { return requestsTo("GET", "/feedback/rating/mine") == 2; }));
     QTest::qWait(300);
     EXPECT_EQ(m_screen->stars(), 5);
 }
@@ -135,7 +135,7 @@ TEST_F(FeedbackScreenTest, ARequestClearsTheFormAndReloadsTheList)
     // A summary of blanks sends nothing and says nothing.
     m_screen->setWishTitle(QStringLiteral("   "));
     runTask(m_screen->submitWishNow());
-    EXPECT_EQ(asked("POST", "/feedback/requests"), 0);
+    EXPECT_EQ(requestsTo("POST", "/feedback/requests"), 0);
     EXPECT_TRUE(m_snacks.shown.isEmpty());
 
     answer("POST", QStringLiteral("/feedback/requests"), 201, "{}");
@@ -149,7 +149,7 @@ TEST_F(FeedbackScreenTest, ARequestClearsTheFormAndReloadsTheList)
     EXPECT_EQ(sent["title"], "Dark map");
     EXPECT_FALSE(sent.contains("detail"));
     EXPECT_EQ(m_screen->wishTitle(), "");
-    EXPECT_EQ(snackTexts(), QStringList{"Got it — thanks for the suggestion!"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Got it — thanks for the suggestion!"});
     ASSERT_TRUE(eventually([&] { return m_screen->requestsPhase() == "list"; }));
     const QVariantList rows = m_screen->requests();
     ASSERT_EQ(rows.size(), 3);
@@ -176,7 +176,7 @@ TEST_F(FeedbackScreenTest, AResultAfterTheScreenHasClosedIsStillTold)
     m_screen->submitWish();
     m_screen.reset();
     ASSERT_TRUE(eventually([&] { return !m_snacks.shown.isEmpty(); }));
-    EXPECT_EQ(snackTexts(), QStringList{"Got it — thanks for the suggestion!"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Got it — thanks for the suggestion!"});
 }
 
 }  // namespace

@@ -91,20 +91,20 @@ TEST_F(HelpCenterScreenTest, AChineseUserSeesChineseNamesAndEntriesWithOneIdOpen
 TEST_F(HelpCenterScreenTest, ReopeningWithinAMinuteAsksNothingAndAPullAlwaysAsks)
 {
     open();
-    EXPECT_EQ(asked("GET", "/faq"), 1);
+    EXPECT_EQ(requestsTo("GET", "/faq"), 1);
     m_screen.reset();
     m_clock.advance(59s);
     m_screen = std::make_unique<HelpCenterScreenModel>();
     m_screen->start(context());
     ASSERT_TRUE(eventually([&] { return m_screen->faqPhase() == "list"; }));
-    EXPECT_EQ(asked("GET", "/faq"), 1);
+    EXPECT_EQ(requestsTo("GET", "/faq"), 1);
 
     answer("GET", QStringLiteral("/faq"), 200, R"({"categories":[]})", 200ms);
     m_screen->refresh();
     EXPECT_TRUE(m_screen->refreshing());
     EXPECT_EQ(m_screen->faqPhase(), "list");
     ASSERT_TRUE(eventually([&] { return !m_screen->refreshing(); }));
-    EXPECT_EQ(asked("GET", "/faq"), 2);
+    EXPECT_EQ(requestsTo("GET", "/faq"), 2);
     EXPECT_EQ(m_screen->faqPhase(), "empty");
 }
 

@@ -21,6 +21,7 @@
 #include "providers/timing_providers.h"
 #include "providers/url_launcher_provider.h"
 #include "state/provider_container.h"
+#include "support/eventually.h"
 #include "utils/completer.h"
 #include "views/screen_context.h"
 
@@ -83,24 +84,6 @@ protected:
     }
 
     ScreenContext context() { return {m_container.get(), &m_navigator, &m_dialogs, &m_snacks, &m_clipboard, &m_share}; }
-
-    QStringList snackTexts() const
-    {
-        QStringList texts;
-        for (const SnackMessage &message : m_snacks.shown)
-            texts.append(message.text);
-        return texts;
-    }
-
-    void answer(const char *method, const QString &path, int status, const QByteArray &body,
-                std::chrono::milliseconds delay = std::chrono::milliseconds(0))
-    {
-        m_backend.route(method, api(path), fake::FakeReply::json(status, body).after(delay));
-    }
-    qsizetype asked(const char *method, const QString &path) const { return m_backend.requestsTo(method, api(path)).size(); }
-
-    static QByteArray text(const Json &json) { return QByteArray::fromStdString(json.dump()); }
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     TestSigningKey m_operator;
     ScopedTrustedKeys m_trusted{{{QStringLiteral("p1"), m_operator.spkiBase64()}}};

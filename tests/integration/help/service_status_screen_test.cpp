@@ -103,7 +103,7 @@ TEST_F(ServiceStatusScreenTest, TheExportIsSharedWithItsTextAndAFailureIsToldOnl
 
     m_share.fail = true;
     runTask(m_screen->exportNow());
-    EXPECT_EQ(snackTexts(), QStringList{"Export failed, please try again later."});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Export failed, please try again later."});
 
     // Leaving while the bundle is written: the failure says nothing.
     m_snacks.shown.clear();
@@ -124,7 +124,7 @@ TEST_F(ServiceStatusScreenTest, WithoutAShareSheetTheExportFails)
     ServiceStatusScreenModel screen;
     screen.start(bare);
     runTask(screen.exportNow());
-    EXPECT_EQ(snackTexts(), QStringList{"Export failed, please try again later."});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Export failed, please try again later."});
 }
 
 }  // namespace

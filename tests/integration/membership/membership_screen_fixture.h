@@ -13,10 +13,10 @@
 #include "providers/server_list_reload_provider.h"
 #include "providers/timing_providers.h"
 #include "state/provider_container.h"
+#include "support/eventually.h"
 #include "views/screen_context.h"
 
 #include <QTest>
-
 
 namespace marvu::test {
 
@@ -53,14 +53,6 @@ protected:
     }
 
     ScreenContext context() { return {&scope(), &m_navigator, &m_dialogs, &m_snackbar}; }
-
-    // Waits (real time, generously) until `condition` holds: backend answers travel over loopback.
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
-
-    int requestsTo(const QByteArray &method, const QString &path) const
-    {
-        return int(m_backend.requestsTo(method, api(path)).size());
-    }
 
     QString m_language = QStringLiteral("en");
     std::shared_ptr<AuthService> m_authService = makeService();

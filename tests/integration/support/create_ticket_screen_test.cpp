@@ -206,7 +206,7 @@ TEST_F(CreateTicketScreenTest, OtherFailuresShowTheirPrintableForm)
     const auto screen = open();
     fill(*screen);
     runTask(screen->submitted());
-    EXPECT_EQ(snackTexts(), QStringList{"Error: Exception: Title too long"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Error: Exception: Title too long"});
     EXPECT_FALSE(screen->busy());
     EXPECT_TRUE(m_navigator.stack.isEmpty());
 }

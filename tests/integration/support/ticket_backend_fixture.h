@@ -40,8 +40,6 @@ protected:
         return Json{{"id", id}, {"ticketId", "t1"}, {"senderType", sender}, {"content", content}, {"createdAt", createdAt}};
     }
 
-    static QByteArray text(const Json &json) { return QByteArray::fromStdString(json.dump()); }
-
     // A file of the temporary folder with the given bytes.
     QString file(const QString &name, const QByteArray &bytes)
     {

@@ -151,7 +151,7 @@ TEST_F(TicketDetailScreenTest, ImagesThatCannotGoStayPendingWithTheReason)
         EXPECT_EQ(screen->pendingImages(), chosen);
         EXPECT_EQ(screen->messageText(), "see");
     }
-    EXPECT_EQ(snackTexts(), (QStringList{"Failed to send: Exception: image_too_large",
+    EXPECT_EQ(m_snacks.texts(), (QStringList{"Failed to send: Exception: image_too_large",
                                          "Failed to send: Exception: Not an image: notes.txt"}));
     EXPECT_TRUE(imageSends().isEmpty());
 }
@@ -211,7 +211,7 @@ TEST_F(TicketDetailScreenTest, TheDiagnosticBannerGoesOnceABundleIsSent)
 
     m_diagnostics->failUpload = true;
     runTask(screen->diagnosticSendDone());
-    EXPECT_EQ(snackTexts(), QStringList{"Failed to send diagnostic: upload refused"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Failed to send diagnostic: upload refused"});
     EXPECT_TRUE(screen->showDiagnosticBanner());
     EXPECT_TRUE(QFile::exists(m_diagnostics->uploads[0].bundlePath));
 
@@ -241,7 +241,7 @@ TEST_F(TicketDetailScreenTest, ClosingAsksFirstThenStopsPollingAndRefreshesTheLi
     m_backend.route("PATCH", api("/tickets/t1/close"), FakeReply::json(500, "{}"));
     m_dialogs.answers = {QVariant(true)};
     runTask(screen->closeConfirmed());
-    EXPECT_EQ(snackTexts(), QStringList{"Failed to close: Exception: Failed to close ticket (500)"});
+    EXPECT_EQ(m_snacks.texts(), QStringList{"Failed to close: Exception: Failed to close ticket (500)"});
     EXPECT_FALSE(screen->isClosed());
 
     Json closed = ticketJson("t1", "CLOSED");

@@ -18,6 +18,7 @@
 #include "screens/tickets/ticket_screen_hosts.h"
 #include "state/provider_container.h"
 #include "state/root_scope.h"
+#include "support/eventually.h"
 #include "utils/completer.h"
 #include "views/screen_context.h"
 
@@ -110,21 +111,11 @@ protected:
             ListenStart::fireImmediately));
         runTask(decided.future());
         m_localeWatch.emplace(m_container->listen(localeProvider, [](const auto &, const QString &) {}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_container->read(localeProvider) == language; }, 5000));
+        ASSERT_TRUE(eventually([&] { return m_container->read(localeProvider) == language; }));
     }
 
     TicketScreenHosts hosts() { return {m_container, &m_navigator, &m_dialogs, &m_snacks, {}}; }
     ScreenContext context() { return {m_container, &m_navigator, &m_dialogs, &m_snacks}; }
-
-    QStringList snackTexts() const
-    {
-        QStringList texts;
-        for (const SnackMessage &message : m_snacks.shown)
-            texts.append(message.text);
-        return texts;
-    }
-
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
 
     std::shared_ptr<InMemoryPreferencesStore> m_preferences = std::make_shared<InMemoryPreferencesStore>();
     std::shared_ptr<RecordingDiagnostics> m_diagnostics = std::make_shared<RecordingDiagnostics>(m_files.path());

@@ -1,3 +1,4 @@
+#include "fixtures/home/lines_vpn_notifier.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "l10n/locale_notifier.h"
@@ -14,19 +15,10 @@
 #include <gtest/gtest.h>
 
 using namespace marvu;
+using namespace marvu::fake;
 using namespace marvu::test;
 
 namespace {
-
-class LinesVpnNotifier final : public VpnNotifier {
-public:
-    void showLines(const QStringList &lines)
-    {
-        VpnStateChanges changes;
-        changes.logLines = lines;
-        setState(state().copyWith(changes));
-    }
-};
 
 Device device(const char *id, const char *label, bool current)
 {

@@ -20,6 +20,7 @@
 #include "screens/screen_routes.h"
 #include "state/root_scope.h"
 #include "support/run_task.h"
+#include "unit/home/home_screen_fixture.h"
 #include "utils/clock.h"
 #include "views/app_hosts.h"
 
@@ -36,21 +37,6 @@ using namespace marvu::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-SysMicros fixedNow()
-{
-    return SysMicros(std::chrono::seconds(1767225600));
-}
-
-AuthState member(const char *role, std::chrono::hours left)
-{
-    User user;
-    user.id = QStringLiteral("u-1");
-    user.username = QStringLiteral("ann");
-    user.role = QString::fromLatin1(role);
-    user.vipExpiresAt = IsoTime::utc(fixedNow() + left);
-    return AuthState(AuthStatus::authenticated, user, QStringLiteral("a"), QStringLiteral("r"));
-}
 
 Announcement announcement(const char *id, const char *title)
 {
@@ -146,7 +132,7 @@ protected:
     ManualClock m_clock{fixedNow()};
     std::shared_ptr<VirtualTimerSource> m_timers = std::make_shared<VirtualTimerSource>(&m_clock);
     std::shared_ptr<FakeAppLifecycle> m_lifecycle = std::make_shared<FakeAppLifecycle>();
-    AuthState m_auth = member("user", 0h);
+    AuthState m_auth = signedIn(sampleUser("user", 0h));
     QList<Server> m_nodes = sampleNodes();
     RecordingVpnNotifier *m_vpn = nullptr;
     std::unique_ptr<RootScope> m_root;
@@ -161,12 +147,7 @@ TEST_F(HomeWindow, ConnectThenConnectedWithSpeedsAndATickingClock)
     ASSERT_EQ(m_vpn->connects.size(), 1);
     EXPECT_EQ(m_vpn->connects.first().serverId, "jp-1");
 
-    VpnStateChanges up;
-    up.status = VpnStatus::connected;
-    up.connectedSince = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>((fixedNow() - 65s).time_since_epoch()).count());
-    up.connectedServer = std::optional<Server>(m_nodes.first());
-    setVpn(VpnState().copyWith(up).withRates(2048, 1536));
+    setVpn(connectedTo(m_nodes.first(), 65s).withRates(2048, 1536));
     EXPECT_TRUE(eventually([&] { return m_ui.textOf("statusText") == "You are connected"; }));
     EXPECT_EQ(m_ui.textOf("statsDownValue"), "1.5 KB/s");
     EXPECT_EQ(m_ui.textOf("statsUpValue"), "2.0 KB/s");
@@ -180,9 +161,7 @@ TEST_F(HomeWindow, ConnectThenConnectedWithSpeedsAndATickingClock)
 
 TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
 {
-    VpnStateChanges up;
-    up.status = VpnStatus::connected;
-    setVpn(VpnState().copyWith(up));
+    setVpn(inStatus(VpnStatus::connected));
     click("disconnectButton");
     ASSERT_TRUE(eventually([&] { return popupOpen(); }));
     QTest::qWait(300);  // past the dialog's entrance

@@ -1,7 +1,7 @@
 #include "fixtures/timing/virtual_timer_source.h"
+#include "fixtures/ui/qml_test_window.h"
 #include "integration/update/update_backend_fixture.h"
 #include "l10n/locale_notifier.h"
-#include "main/app_root_view.h"
 #include "providers/app_update_providers.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/timing_providers.h"
@@ -10,10 +10,7 @@
 #include "utils/spawn_detached.h"
 #include "views/app_hosts.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,36 +34,13 @@ protected:
             systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
             timerSourceProvider.overrideWithValue(std::shared_ptr<TimerSource>(std::make_shared<VirtualTimerSource>())),
         });
-        registerAppQmlTypes();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData(R"(
-            import QtQuick
-            import Marvu
-            Item {
-                DialogHost { presenter: AppHosts.dialogs }
-            })", QUrl(QStringLiteral("qrc:/update_dialog_window_test.qml")));
-        m_scene = qobject_cast<QQuickItem *>(component.create());
-        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
-        m_window.resize(480, 760);
-        m_scene->setParentItem(m_window.contentItem());
-        m_scene->setSize(QSizeF(480, 760));
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        ASSERT_TRUE(m_ui.show({"Item {}", QSize(480, 760)}));
     }
 
-    void TearDown() override { delete m_scene; }
-
-    QQuickItem *find(const char *name) const { return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name)); }
-    bool shown(const char *name) const { return find(name) && find(name)->isVisible(); }
-    void click(QPointF at) { QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
-    void clickOn(QQuickItem *item) { click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2))); }
-    static bool eventually(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+    void TearDown() override { m_ui.close(); }
 
     std::unique_ptr<RootScope> m_root;
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    QQuickItem *m_scene = nullptr;
+    QmlTestWindow m_ui;
 };
 
 TEST_F(UpdateDialogWindow, AForcedOfferIgnoresEscapeAndOutsideClicksUntilItsRunFails)
@@ -75,28 +49,28 @@ TEST_F(UpdateDialogWindow, AForcedOfferIgnoresEscapeAndOutsideClicksUntilItsRunF
     manifest.action = UpdateAction::force;
     bool ended = false;
     spawnDetached([&]() -> QCoro::Task<void> {
-        co_await UpdateDialog::showIfNeeded(AppHosts::contextOf(&m_engine), manifest);
+        co_await UpdateDialog::showIfNeeded(AppHosts::contextOf(&m_ui.engine()), manifest);
         ended = true;
     });
-    ASSERT_TRUE(eventually([&] { return shown("updateNow"); }));
-    EXPECT_FALSE(shown("updateLater"));
+    ASSERT_TRUE(eventually([&] { return m_ui.shown("updateNow"); }, 10000));
+    EXPECT_FALSE(m_ui.shown("updateLater"));
     QTest::qWait(300);  // past the popup's entrance
 
-    click(QPointF(10, 10));
-    QTest::keyClick(&m_window, Qt::Key_Escape);
+    m_ui.click(QPointF(10, 10));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
     QTest::qWait(300);
-    EXPECT_TRUE(shown("updateNow"));
+    EXPECT_TRUE(m_ui.shown("updateNow"));
     EXPECT_FALSE(ended);
 
-    clickOn(find("updateNow"));
-    ASSERT_TRUE(eventually([&] { return shown("updateError") && shown("updateLater"); }));
-    EXPECT_EQ(find("updateError")->property("text").toString(), "All mirrors failed. Please try again later.");
+    m_ui.click("updateNow");
+    ASSERT_TRUE(eventually([&] { return m_ui.shown("updateError") && m_ui.shown("updateLater"); }, 10000));
+    EXPECT_EQ(m_ui.find("updateError")->property("text").toString(), "All mirrors failed. Please try again later.");
     // An outside click still does nothing for a forced offer; Escape now closes it.
-    click(QPointF(10, 10));
+    m_ui.click(QPointF(10, 10));
     QTest::qWait(300);
     EXPECT_FALSE(ended);
-    QTest::keyClick(&m_window, Qt::Key_Escape);
-    EXPECT_TRUE(eventually([&] { return ended; }));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return ended; }, 10000));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "fixtures/timing/fake_app_lifecycle.h"
+#include "fixtures/ui/qml_test_window.h"
 #include "fixtures/world_map/map_doubles.h"
 #include "l10n/locale_notifier.h"
-#include "main/app_root_view.h"
 #include "providers/auth_provider.h"
 #include "providers/server_list_providers.h"
 #include "providers/timing_providers.h"
@@ -13,10 +13,7 @@
 #include "views/world_map_geometry.h"
 #include "views/world_map_model.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -27,13 +24,9 @@
 
 using namespace marvu;
 using namespace marvu::fake;
+using namespace marvu::test;
 
 namespace {
-
-bool eventually(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // Colours read back from the window may differ by rounding in the GL path.
 testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
@@ -59,46 +52,27 @@ protected:
         overrides.push_back(appLifecycleProvider.overrideWithValue(std::shared_ptr<AppLifecycle>(m_lifecycle)));
         overrides.push_back(systemLanguageProvider.overrideWithValue(QStringLiteral("en")));
         m_root = std::make_unique<RootScope>(std::move(overrides));
-        registerAppQmlTypes();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        Server locked = mapNode("kr-1", "KR", "red", "VIP");
+        Server locked = sampleNode("kr-1", "kr-1", "KR", "VIP", "red");
         locked.locked = true;
-        setList({mapNode("jp-1", "JP"), mapNode("cn-1", "CN", "yellow"), locked});
+        setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("cn-1", "cn-1", "CN", "FREE", "yellow"), locked});
     }
 
-    void TearDown() override
-    {
-        delete m_scene;
-        m_scene = nullptr;
-    }
+    void TearDown() override { m_ui.close(); }
 
-    void show(const QByteArray &qml, QSize size)
+    // Where the window shows through, it is magenta.
+    void show(const QByteArray &initialItem, QSize size)
     {
-        QQmlComponent component(&m_engine);
-        component.setData(qml, QUrl(QStringLiteral("qrc:/world_map_window_test.qml")));
-        m_scene = qobject_cast<QQuickItem *>(component.create());
-        ASSERT_TRUE(m_scene) << component.errorString().toStdString();
-        m_window.setColor(Qt::magenta);
-        m_window.resize(size);
-        m_scene->setParentItem(m_window.contentItem());
-        m_scene->setSize(size);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        m_ui.window().setColor(Qt::magenta);
+        ASSERT_TRUE(m_ui.show({initialItem, size}));
     }
 
     void showScreen()
     {
         auth().setState(signedIn(false, QStringLiteral("JP")));
-        show(R"(
-            import QtQuick
-            import Marvu
-            Item {
-                property alias stack: stack
-                NavigatorStack { id: stack; anchors.fill: parent; navigator: AppHosts.navigator; initialItem: Item {} }
-            })",
-             QSize(800, 600));
-        AppHosts::of(&m_engine)->navigator()->push(worldMapScreenRoute());
-        ASSERT_TRUE(eventually([&] { return depth() == 2 && find("worldMap") && model()->viewScale() > 0.6 * 1.5; }));
+        show("Item {}", QSize(800, 600));
+        AppHosts::of(&m_ui.engine())->navigator()->push(worldMapScreenRoute());
+        ASSERT_TRUE(eventually(
+            [&] { return m_ui.depth() == 2 && m_ui.find("worldMap") && model()->viewScale() > 0.6 * 1.5; }));
         QTest::qWait(400);  // past the page's entrance
     }
 
@@ -107,33 +81,29 @@ protected:
     ProviderContainer &container() { return m_root->container(); }
     void setList(ServerList servers)
     {
-        static_cast<SettableServerList &>(container().notifier(serverListProvider))
+        static_cast<FixedServerListNotifier &>(container().notifier(serverListProvider))
             .setState(AsyncValue<ServerList>::data(std::move(servers)));
     }
 
-    int depth() const { return m_scene->property("stack").value<QObject *>()->property("depth").toInt(); }
-    QQuickItem *find(const char *name) const { return m_scene->findChild<QQuickItem *>(QString::fromLatin1(name)); }
-    WorldMapModel *model() const { return find("worldMap")->property("model").value<WorldMapModel *>(); }
+    WorldMapModel *model() const { return m_ui.find("worldMap")->property("model").value<WorldMapModel *>(); }
     // Where a country's dot is in the window.
     QPoint dotInWindow(const char *code) const
     {
-        QQuickItem *map = find("worldMap");
+        QQuickItem *map = m_ui.find("worldMap");
         return map->mapToScene(model()->view().toView(placeOf(code))).toPoint();
     }
 
     void wheel(QPoint at, int angle)
     {
-        QWheelEvent event(at, m_window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent event(at, m_ui.window().mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&m_window, &event);
+        QCoreApplication::sendEvent(&m_ui.window(), &event);
     }
 
     std::shared_ptr<RecordingNodeDialogs> m_dialogs = std::make_shared<RecordingNodeDialogs>();
     std::shared_ptr<FakeAppLifecycle> m_lifecycle = std::make_shared<FakeAppLifecycle>();
     std::unique_ptr<RootScope> m_root;
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    QQuickItem *m_scene = nullptr;
+    QmlTestWindow m_ui;
 };
 
 TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
@@ -143,33 +113,33 @@ TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
     const double viewXBefore = model()->viewX();
     // The start view centres Japan, which holds the map at its east edge: only a drag eastwards pans.
     const QPoint end = start + QPoint(120, 40);
-    QTest::mousePress(&m_window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mousePress(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, start);
     for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&m_window, start + (end - start) * step / 10);
-    QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, end);
+        QTest::mouseMove(&m_ui.window(), start + (end - start) * step / 10);
+    QTest::mouseRelease(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, end);
     QTest::qWait(100);
 
     EXPECT_TRUE(vpn().calls.isEmpty());
     EXPECT_TRUE(m_dialogs->shown.isEmpty());
-    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(m_ui.depth(), 2);
     EXPECT_GT(model()->viewX(), viewXBefore) << "the drag panned the map";
 }
 
 TEST_F(WorldMapWindow, AClickOnADotConnectsAndClosesThePage)
 {
     showScreen();
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("JP") + QPoint(3, -2));
-    ASSERT_TRUE(eventually([&] { return depth() == 1; }));
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, dotInWindow("JP") + QPoint(3, -2));
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 1; }));
     EXPECT_EQ(vpn().calls, QStringList({"connect jp-1"}));
 }
 
 TEST_F(WorldMapWindow, ALockedDotOpensItsDialogAndThePageStays)
 {
     showScreen();
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("KR"));
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, dotInWindow("KR"));
     QTest::qWait(100);
     EXPECT_EQ(m_dialogs->shown, QStringList({"locked kr-1"}));
-    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(m_ui.depth(), 2);
     EXPECT_TRUE(vpn().calls.isEmpty());
 }
 
@@ -193,26 +163,20 @@ TEST_F(WorldMapWindow, WheelZoomStaysWithinTheLimitsLeavingNoGapAndSettlesSharp)
     EXPECT_DOUBLE_EQ(model()->viewScale(), worldMapMaximumScale);
     expectCovers("zoomed in at the other corner");
 
-    QQuickItem *picture = find("worldMapPicture");
+    QQuickItem *picture = m_ui.find("worldMapPicture");
     ASSERT_TRUE(eventually([&] { return picture->property("sharp").toBool(); }));
-    const QImage frame = m_window.grabWindow();
+    const QImage frame = m_ui.window().grabWindow();
     EXPECT_NE(frame.pixelColor(frame.width() - 2, frame.height() - 2), QColor(Qt::magenta));
 }
 
 TEST_F(WorldMapWindow, ThePreviewDrawsTheDotsWhereTheyAreProjectedAndTakesTaps)
 {
     auth().setState(signedIn(false, QStringLiteral("JP")));
-    show(R"(
-        import QtQuick
-        import Marvu
-        Item {
-            WorldMap { objectName: "worldMap"; anchors.fill: parent }
-        })",
-         QSize(400, 240));
-    ASSERT_TRUE(eventually([&] { return find("worldMapPicture")->property("sharp").toBool(); }));
+    show(R"(WorldMap { objectName: "worldMap" })", QSize(400, 240));
+    ASSERT_TRUE(eventually([&] { return m_ui.find("worldMapPicture")->property("sharp").toBool(); }));
     const double s = 400.0 / 2000 * 3;
     EXPECT_DOUBLE_EQ(model()->viewScale(), s);
-    const QImage frame = m_window.grabWindow();
+    const QImage frame = m_ui.window().grabWindow();
     const AppPalette palette = AppPalette::light();
     EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("CN")), palette.warning));
     EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("KR")), palette.danger));
@@ -222,8 +186,8 @@ TEST_F(WorldMapWindow, ThePreviewDrawsTheDotsWhereTheyAreProjectedAndTakesTaps)
     EXPECT_TRUE(closeTo(frame.pixelColor(dotInWindow("JP")), QColor(0x4F, 0xC3, 0xF7)));
     EXPECT_TRUE(closeTo(frame.pixelColor(QPoint(200, 120)), QColor(0x4F, 0xC3, 0xF7))) << "the card is centred on the pin";
 
-    QSignalSpy taps(find("worldMap"), SIGNAL(dotTapped(QString)));
-    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, dotInWindow("CN") + QPoint(int(20 * s), 0));
+    QSignalSpy taps(m_ui.find("worldMap"), SIGNAL(dotTapped(QString)));
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, Qt::NoModifier, dotInWindow("CN") + QPoint(int(20 * s), 0));
     ASSERT_TRUE(eventually([&] { return taps.count() == 1; }));
     EXPECT_EQ(taps.first().first().toString(), "cn-1");
 }

@@ -1,11 +1,9 @@
 #include "l10n/app_localizations.h"
 #include "screens/devices/device_tile_text.h"
 #include "l10n/last_seen_text.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace marvu;
 using namespace std::chrono;
@@ -22,27 +20,9 @@ IsoTime ago(microseconds elapsed)
 // The system's zone far from UTC, so that a date converted to local time would show.
 class ShanghaiTime : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char *zone = std::getenv("TZ");
-        m_previous = zone ? std::optional<std::string>(zone) : std::nullopt;
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
+    const test::ScopedTimeZone m_zone{"Asia/Shanghai"};
     const std::unique_ptr<AppLocalizations> en = lookupAppLocalizations(QStringLiteral("en"));
     const std::unique_ptr<AppLocalizations> zh = lookupAppLocalizations(QStringLiteral("zh"));
-
-private:
-    std::optional<std::string> m_previous;
 };
 
 using LastSeen = ShanghaiTime;

@@ -52,6 +52,25 @@ inline AuthState signedIn(User user)
     return AuthState(AuthStatus::authenticated, std::move(user), QStringLiteral("a"), QStringLiteral("r"));
 }
 
+// Connected to `server` since `ago` before the fixed now.
+inline VpnState connectedTo(const Server &server, std::chrono::seconds ago = std::chrono::seconds(0))
+{
+    VpnStateChanges changes;
+    changes.status = VpnStatus::connected;
+    changes.connectedSince = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>((fixedNow() - ago).time_since_epoch()).count());
+    changes.connectedServer = std::optional<Server>(server);
+    return VpnState().copyWith(changes);
+}
+
+inline VpnState inStatus(VpnStatus status, std::optional<QString> error = std::nullopt)
+{
+    VpnStateChanges changes;
+    changes.status = status;
+    changes.errorMessage = error;
+    return VpnState().copyWith(changes);
+}
+
 // The connection screens' view models on a scope of their own: a recording engine, a settable
 // sign-in state, a fixed node list with fixed latencies, in-memory stores, virtual time on a fixed
 // clock, a hand-driven lifecycle and recording hosts.
@@ -114,38 +133,12 @@ protected:
         }
     }
 
-    static VpnState connectedTo(const Server &server, std::chrono::seconds ago = std::chrono::seconds(0))
-    {
-        VpnStateChanges changes;
-        changes.status = VpnStatus::connected;
-        changes.connectedSince = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>((fixedNow() - ago).time_since_epoch()).count());
-        changes.connectedServer = std::optional<Server>(server);
-        return VpnState().copyWith(changes);
-    }
-
-    static VpnState inStatus(VpnStatus status, std::optional<QString> error = std::nullopt)
-    {
-        VpnStateChanges changes;
-        changes.status = status;
-        changes.errorMessage = error;
-        return VpnState().copyWith(changes);
-    }
-
     QStringList pushedPages() const
     {
         QStringList pages;
         for (const Route &route : m_navigator.stack)
             pages.append(route.page.fileName());
         return pages;
-    }
-
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const SnackMessage &message : m_snackbar.shown)
-            texts.append(message.text);
-        return texts;
     }
 
     ManualClock m_clock{fixedNow()};

@@ -21,13 +21,6 @@ std::unique_ptr<AppLocalizations> texts(const char *language)
     return lookupAppLocalizations(QString::fromLatin1(language));
 }
 
-VpnState withStatus(VpnStatus status)
-{
-    VpnStateChanges changes;
-    changes.status = status;
-    return VpnState().copyWith(changes);
-}
-
 VpnState connecting(std::optional<QString> detail)
 {
     VpnStateChanges changes;
@@ -47,8 +40,8 @@ TEST(HomeTexts, StatusLineInBothLanguages)
         {connecting(QStringLiteral("homeSwitchingNode")), "Switching to another node…", "正在换节点重试…"},
         {connecting(QStringLiteral("other")), "Connecting...", "连接中..."},
         {connecting(std::nullopt), "Connecting...", "连接中..."},
-        {withStatus(VpnStatus::connected), "You are connected", "已连接"},
-        {withStatus(VpnStatus::error), "Connection failed", "连接失败"},
+        {inStatus(VpnStatus::connected), "You are connected", "已连接"},
+        {inStatus(VpnStatus::error), "Connection failed", "连接失败"},
     };
     for (const auto &row : rows) {
         EXPECT_EQ(homeStatusText(row.state, *texts("en")), QString::fromUtf8(row.english));

@@ -85,7 +85,7 @@ TEST_F(HomeViewModelTest, ConnectWithoutAUsableNodeSaysWhy)
 {
     select(QStringLiteral("hk-1"));
     home().pressConnect();
-    EXPECT_EQ(shownTexts(), QStringList({"No servers available"})) << "a locked selection is not replaced";
+    EXPECT_EQ(m_snackbar.texts(), QStringList({"No servers available"})) << "a locked selection is not replaced";
 
     QList<Server> locked = {node("hk-1"), node("tw-1")};
     m_list = AsyncValue<ServerList>::data(locked);
@@ -93,13 +93,13 @@ TEST_F(HomeViewModelTest, ConnectWithoutAUsableNodeSaysWhy)
     m_container.reset();
     select(QStringLiteral("hk-1"));
     home().pressConnect();
-    EXPECT_EQ(shownTexts().last(), "Your membership has no available nodes right now. Please contact support.");
+    EXPECT_EQ(m_snackbar.texts().last(), "Your membership has no available nodes right now. Please contact support.");
 
     m_list = AsyncValue<ServerList>::data({});
     m_home.reset();
     m_container.reset();
     home().pressConnect();
-    EXPECT_EQ(shownTexts().last(), "No servers available");
+    EXPECT_EQ(m_snackbar.texts().last(), "No servers available");
     EXPECT_TRUE(m_vpn->connects.isEmpty());
     EXPECT_FALSE(m_snackbar.shown.last().persistent());
 }
@@ -188,7 +188,7 @@ TEST_F(HomeViewModelTest, TryAnotherServerSkipsTriedAndSelectedNodes)
     select(QStringLiteral("jp-1"));
     vpn().lastTried = {QStringLiteral("jp-2")};
     home().tryAnotherServer();
-    EXPECT_EQ(shownTexts().last(), "No servers available");
+    EXPECT_EQ(m_snackbar.texts().last(), "No servers available");
     ASSERT_NE(scope().read(selectedServerProvider), nullptr);
     EXPECT_EQ(scope().read(selectedServerProvider)->id, "jp-1") << "the selection stays";
     EXPECT_TRUE(m_vpn->connects.isEmpty());

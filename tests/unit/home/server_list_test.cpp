@@ -279,7 +279,7 @@ TEST_F(ServerListViewModelTest, TheFastestEntryWithNothingUsableClearsTheSelecti
     select(QStringLiteral("hk-1"));
     list().tapFastest();
     EXPECT_EQ(scope().read(selectedServerProvider), nullptr);
-    EXPECT_EQ(shownTexts(), QStringList({"No servers available"}));
+    EXPECT_EQ(m_snackbar.texts(), QStringList({"No servers available"}));
     EXPECT_EQ(m_navigator.pops, 0);
     EXPECT_TRUE(m_vpn->connects.isEmpty());
 }

@@ -20,11 +20,11 @@ const AppPalette palette = AppPalette::light();
 
 TEST(WorldMapDots, OneDotPerCountryWithAPositionCarryingItsBestNode)
 {
-    Server jpSlow = mapNode("jp-slow", "jp", "yellow");
-    Server jpBest = mapNode("jp-best", "JP", "green");
-    Server nowhere = mapNode("xx-1", "XX");
-    Server noCode = mapNode("blank", "");
-    Server us = mapNode("us-1", "US", "red");
+    Server jpSlow = sampleNode("jp-slow", "jp-slow", "jp", "FREE", "yellow");
+    Server jpBest = sampleNode("jp-best", "jp-best", "JP");
+    Server nowhere = sampleNode("xx-1", "xx-1", "XX");
+    Server noCode = sampleNode("blank", "blank", "");
+    Server us = sampleNode("us-1", "us-1", "US", "FREE", "red");
     us.status = QStringLiteral("maintenance");
     const QList<WorldMapDot> dots = projectDots({jpSlow, nowhere, us, jpBest, noCode}, false, palette);
     ASSERT_EQ(dots.size(), 2);
@@ -52,7 +52,7 @@ TEST(WorldMapDots, LockedByTierAndPayment)
         {"SVIP", false, false, true}, {"VIP", false, true, false},   {"VIP", true, true, true},
     };
     for (const Case &c : cases) {
-        Server server = mapNode("n", "DE", "green", c.tier);
+        Server server = sampleNode("n", "n", "DE", c.tier);
         server.locked = c.nodeLocked;
         EXPECT_EQ(projectDots({server}, c.userPaid, palette).first().locked, c.expected)
             << c.tier << " locked " << c.nodeLocked << " paid " << c.userPaid;
@@ -61,7 +61,9 @@ TEST(WorldMapDots, LockedByTierAndPayment)
 
 TEST(WorldMapDots, ATapTakesTheNearestDotCloserThanFortyUnits)
 {
-    auto dotAt = [](const char *id, QPointF at) { return WorldMapDot{mapNode(id, "JP"), at, Qt::green, false, false}; };
+    auto dotAt = [](const char *id, QPointF at) {
+        return WorldMapDot{sampleNode(id, id, "JP"), at, Qt::green, false, false};
+    };
     const QList<WorldMapDot> dots{dotAt("a", {100, 100}), dotAt("b", {160, 100}), dotAt("c", {100, 160})};
     struct Case {
         QPointF tap;
@@ -90,11 +92,11 @@ WorldMapScene sceneOf(QList<WorldMapDot> dots)
 
 TEST(WorldMapScene, RepaintsOnlyWhenTheSceneLooksDifferent)
 {
-    const QList<WorldMapDot> dots = projectDots(
-        {mapNode("a", "JP"), mapNode("b", "DE"), mapNode("c", "BR"), mapNode("d", "US")}, true, palette);
+    const QList<Server> nodes{sampleNode("a", "a", "JP"), sampleNode("b", "b", "DE"), sampleNode("c", "c", "BR"),
+                              sampleNode("d", "d", "US")};
+    const QList<WorldMapDot> dots = projectDots(nodes, true, palette);
     const WorldMapScene base = sceneOf(dots);
-    EXPECT_FALSE(needsRepaint(base, sceneOf(projectDots(
-        {mapNode("a", "JP"), mapNode("b", "DE"), mapNode("c", "BR"), mapNode("d", "US")}, true, palette))));
+    EXPECT_FALSE(needsRepaint(base, sceneOf(projectDots(nodes, true, palette))));
 
     struct Case {
         const char *what;
@@ -141,7 +143,7 @@ testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
 TEST(WorldMapScene, PaintsEveryDotLook)
 {
     auto dotAt = [](const char *id, QPointF at, QColor color, bool offline, bool locked) {
-        return WorldMapDot{mapNode(id, "JP"), at, color, offline, locked};
+        return WorldMapDot{sampleNode(id, id, "JP"), at, color, offline, locked};
     };
     WorldMapScene scene;
     scene.dots = {dotAt("plain", {50, 50}, palette.success, false, false),

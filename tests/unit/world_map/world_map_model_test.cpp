@@ -44,7 +44,10 @@ protected:
     }
 
     SettableAuthNotifier &auth() { return static_cast<SettableAuthNotifier &>(m_container.notifier(authProvider)); }
-    SettableServerList &list() { return static_cast<SettableServerList &>(m_container.notifier(serverListProvider)); }
+    FixedServerListNotifier &list()
+    {
+        return static_cast<FixedServerListNotifier &>(m_container.notifier(serverListProvider));
+    }
     SelectedServerNotifier &selection() { return m_container.notifier(selectedServerProvider); }
     RecordingVpnNotifier &vpn() { return static_cast<RecordingVpnNotifier &>(m_container.notifier(vpnProvider)); }
     void setList(ServerList servers) { list().setState(AsyncValue<ServerList>::data(std::move(servers))); }
@@ -72,12 +75,12 @@ TEST_F(WorldMapModelTest, WithoutANodeListThePinStillShowsTheUsersCountry)
 TEST_F(WorldMapModelTest, ThePinFollowsTheConnectionAndTheCardRecentresAtOnce)
 {
     auth().setState(signedIn(true, QStringLiteral("DE")));
-    setList({mapNode("jp-1", "JP"), mapNode("de-1", "DE")});
+    setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("de-1", "de-1", "DE")});
     m_model.setViewSize(QSizeF(400, 240));
     const QPointF before = m_model.view().toView(placeOf("DE"));
     EXPECT_NEAR(before.x(), 200, 1e-9);
 
-    vpn().setConnected(mapNode("jp-1", "JP"));
+    vpn().setConnected(sampleNode("jp-1", "jp-1", "JP"));
     EXPECT_EQ(QPointF(m_model.pinX(), m_model.pinY()), placeOf("JP"));
     EXPECT_EQ(m_model.scene().connectedId, QStringLiteral("jp-1"));
     EXPECT_NEAR(m_model.view().toView(placeOf("JP")).x(), 200, 1e-9);
@@ -90,7 +93,7 @@ TEST_F(WorldMapModelTest, ThePinFollowsTheConnectionAndTheCardRecentresAtOnce)
 TEST_F(WorldMapModelTest, APreviewTapIsTakenInMapUnitsOfThePreviewScale)
 {
     auth().setState(signedIn(true, QStringLiteral("JP")));
-    setList({mapNode("jp-1", "JP"), mapNode("kr-1", "KR")});
+    setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("kr-1", "kr-1", "KR")});
     m_model.setViewSize(QSizeF(400, 240));
     const double s = 400.0 / 2000 * 3;
     EXPECT_DOUBLE_EQ(m_model.viewScale(), s);
@@ -107,7 +110,7 @@ TEST_F(WorldMapModelTest, ThePulseRunsWhileSomethingIsHighlightedAndTheAppIsInFr
     m_lifecycle->set(AppLifecycleState::resumed);
     EXPECT_FALSE(m_model.pulseRunning()) << "resuming does not start it";
 
-    Server jp = mapNode("jp-1", "JP");
+    Server jp = sampleNode("jp-1", "jp-1", "JP");
     selection().select(jp);
     EXPECT_TRUE(m_model.pulseRunning());
     struct Step {
@@ -131,14 +134,14 @@ TEST_F(WorldMapModelTest, ThePulseRunsWhileSomethingIsHighlightedAndTheAppIsInFr
 
 TEST_F(WorldMapModelTest, ARebuildThatLooksTheSameRepaintsNothing)
 {
-    setList({mapNode("jp-1", "JP"), mapNode("de-1", "DE")});
+    setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("de-1", "de-1", "DE")});
     QSignalSpy repaints(&m_model, &WorldMapModel::sceneChanged);
-    setList({mapNode("jp-1", "JP"), mapNode("de-1", "DE")});
+    setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("de-1", "de-1", "DE")});
     auth().setState(signedIn(true, std::nullopt));
     EXPECT_EQ(repaints.count(), 0);
-    Server offline = mapNode("de-1", "DE");
+    Server offline = sampleNode("de-1", "de-1", "DE");
     offline.status = QStringLiteral("offline");
-    setList({mapNode("jp-1", "JP"), offline});
+    setList({sampleNode("jp-1", "jp-1", "JP"), offline});
     EXPECT_EQ(repaints.count(), 1);
     m_model.setDark(true);
     EXPECT_EQ(repaints.count(), 2);
@@ -183,7 +186,7 @@ protected:
 
 TEST_F(WorldMapScreenModelTest, AGuestsTapAsksToSignInAndConnectsNothing)
 {
-    setList({mapNode("jp-1", "JP")});
+    setList({sampleNode("jp-1", "jp-1", "JP")});
     auto screen = openScreen();
     screen->selectDot(QStringLiteral("jp-1"));
     flushMicrotasks();
@@ -195,11 +198,11 @@ TEST_F(WorldMapScreenModelTest, AGuestsTapAsksToSignInAndConnectsNothing)
 TEST_F(WorldMapScreenModelTest, ADotConnectsAndClosesOrOpensItsDialogAndStays)
 {
     auth().setState(signedIn(false, QStringLiteral("JP")));
-    Server busy = mapNode("busy", "DE");
+    Server busy = sampleNode("busy", "busy", "DE");
     busy.freeDisabled = true;
-    Server locked = mapNode("locked", "US", "green", "VIP");
+    Server locked = sampleNode("locked", "locked", "US", "VIP");
     locked.locked = true;
-    setList({mapNode("jp-1", "JP"), busy, locked});
+    setList({sampleNode("jp-1", "jp-1", "JP"), busy, locked});
     auto screen = openScreen();
 
     screen->selectDot(QStringLiteral("busy"));
@@ -217,8 +220,8 @@ TEST_F(WorldMapScreenModelTest, ADotConnectsAndClosesOrOpensItsDialogAndStays)
 TEST_F(WorldMapScreenModelTest, ASwitchWhileConnectedRunsToItsEndAfterThePageClosed)
 {
     auth().setState(signedIn(true, std::nullopt));
-    setList({mapNode("jp-1", "JP"), mapNode("de-1", "DE")});
-    vpn().setConnected(mapNode("jp-1", "JP"));
+    setList({sampleNode("jp-1", "jp-1", "JP"), sampleNode("de-1", "de-1", "DE")});
+    vpn().setConnected(sampleNode("jp-1", "jp-1", "JP"));
     auto screen = openScreen();
     screen->selectDot(QStringLiteral("de-1"));
     screen.reset();
