@@ -98,6 +98,7 @@ void DemoBackend::installRoutes()
     installUpdateRoutes();
     installCreditRoutes();
     installHelpRoutes();
+    installStatusRoutes();
     m_server.setFallback([this](const Request &request) {
         const Reply reply = request.path.startsWith(DevicePathPrefix)              ? deviceById(request)
                             : request.path.startsWith(ConnectionSessionPathPrefix) ? connectionSessionUpdate(request)
@@ -366,19 +367,14 @@ Reply DemoBackend::deviceById(const Request &request)
 Reply DemoBackend::publicConfig(const Request &)
 {
     return jsonReply(200, Json{{"statusChannelTelegram", "https://t.me/marvu_demo_status"},
-                               {"statusChannelGitHub", "https://github.com/marvu-demo/status"},
+                               {"statusChannelGitHub", jsonString(statusPageUrl())},
                                {"downloadPrimaryUrl", "https://downloads.marvu-demo.invalid/marvu.zip"},
                                {"downloadBackupUrl", ""}});
 }
 
 Reply DemoBackend::mirrorList(const Request &)
 {
-    MirrorConfig config;
-    config.version = 1;
-    config.issuedAt = IsoTime::now();
-    config.mirrors = {baseUrl()};
-    config.signatures = QList<MirrorSignature>{{QStringLiteral("p1"), m_signingKey.sign(config.canonicalMessage())}};
-    return jsonReply(200, config.toJson());
+    return jsonReply(200, signedMirrorConfig().toJson());
 }
 
 std::optional<DemoSession> DemoBackend::authorize(const Request &request, Reply &refusalReply) const

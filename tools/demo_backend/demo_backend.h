@@ -2,6 +2,7 @@
 
 #include "fixtures/fake_backend/fake_backend.h"
 #include "fixtures/signing/test_signing_key.h"
+#include "models/mirror_config.h"
 #include "tools/demo_backend/demo_account.h"
 #include "tools/demo_backend/demo_order.h"
 #include "tools/demo_backend/demo_session.h"
@@ -120,6 +121,11 @@ private:
     Reply submitRating(const Request &request);
     Reply myFeatureRequests(const Request &request);
     Reply submitFeatureRequest(const Request &request);
+    // The service-status page with the mirror list and its recovery code (demo_status.cpp).
+    void installStatusRoutes();
+    Reply statusPage() const;
+    QString statusPageUrl() const;
+    MirrorConfig signedMirrorConfig() const;
 
     Reply signIn(const Json &body, DemoAccount &account, int status);
     // The session of the request's bearer token, or the refusal to answer instead.

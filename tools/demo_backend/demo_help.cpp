@@ -13,13 +13,19 @@ using Reply = fake::FakeReply;
 
 constexpr int requestsBeforeRefusal = 3;
 
+// A text the backend may leave out: null in the JSON.
+Json optionalText(const char *text)
+{
+    return text ? Json(text) : Json(nullptr);
+}
+
 Json announcement(const char *id, const char *nameZh, const char *nameEn, const char *titleZh, const char *titleEn,
                   const char *contentZh, const char *contentEn, const char *link, const char *createdAt)
 {
     Json category = nameZh ? Json{{"nameZh", nameZh}, {"nameEn", nameEn}} : Json(nullptr);
     return Json{{"id", id},           {"category", category},   {"titleZh", titleZh},
-                {"titleEn", titleEn}, {"contentZh", contentZh}, {"contentEn", contentEn},
-                {"linkUrl", link ? Json(link) : Json(nullptr)},  {"createdAt", createdAt}};
+                {"titleEn", titleEn}, {"contentZh", contentZh}, {"contentEn", optionalText(contentEn)},
+                {"linkUrl", optionalText(link)},                {"createdAt", createdAt}};
 }
 
 Json announcementsFor(const QString &role)
@@ -48,9 +54,9 @@ Json featureRequest(const char *id, qint64 number, const char *title, const char
     return Json{{"id", id},
                 {"requestNumber", number},
                 {"title", title},
-                {"detail", detail ? Json(detail) : Json(nullptr)},
+                {"detail", optionalText(detail)},
                 {"status", status},
-                {"adminNote", adminNote ? Json(adminNote) : Json(nullptr)},
+                {"adminNote", optionalText(adminNote)},
                 {"createdAt", "2026-02-01T10:00:00Z"}};
 }
 
