@@ -110,7 +110,8 @@ QSet<QString> VpnNotifier::lastTriedNodeIds() const
 
 std::optional<VpnConsentCause> VpnNotifier::consentCause() const
 {
-    return m_consentCause;
+    // This host never asks the user's consent before a tunnel starts.
+    return std::nullopt;
 }
 
 QCoro::Task<bool> VpnNotifier::openVpnSettings()
@@ -148,7 +149,6 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
         co_return;
     ensureEngine();
     const AliveToken alive = aliveToken();
-    m_consentCause.reset();
     const int token = m_chain.begin();
     if (resetRetries) {
         m_budget.reset();
@@ -207,10 +207,6 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> ch
         co_return;
     case AttemptResult::tunFailed:
         setError(QStringLiteral("vpnErrorVpnServiceFailed"), QStringLiteral("tun_start_failed"));
-        co_return;
-    case AttemptResult::permissionDenied:
-        // The consent causes of other platforms; this host never refuses for consent.
-        setError(QStringLiteral("vpnErrorConsentCancelled"), QStringLiteral("permission_denied"));
         co_return;
     case AttemptResult::tunnelDead:
         break;

@@ -69,7 +69,7 @@ protected:
     VpnState build() override;
 
 private:
-    enum class AttemptResult { ok, xrayFailed, tunFailed, permissionDenied, tunnelDead, superseded };
+    enum class AttemptResult { ok, xrayFailed, tunFailed, tunnelDead, superseded };
 
     void ensureEngine();
     QCoro::Task<void> connectWithFailover(Server node, QSet<QString> chainSet, int token, bool isFailover = false);
@@ -130,7 +130,6 @@ private:
     bool m_fastestMode = false;
     std::optional<QString> m_chainCountry;
     bool m_quotaCutoffHandled = false;
-    std::optional<VpnConsentCause> m_consentCause;
     std::optional<int> m_tunOwnerToken;
     std::optional<QString> m_activeSessionId;
     AttemptState m_attemptState = AttemptState::abandoned;
