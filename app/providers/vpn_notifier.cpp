@@ -160,7 +160,7 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
 
         const std::optional<User> user = ref().read(authProvider).user();
         if (user && user->bytesQuota && user->bytesUsed && *user->bytesQuota > 0
-            && std::clamp(double(*user->bytesUsed) / double(*user->bytesQuota), 0.0, 1.0) >= 1.0) {
+            && *user->bytesUsed >= *user->bytesQuota) {
             storeTransition(VpnStatus::connecting);
             const std::shared_ptr<AuthService> auth = m_auth;
             bool exceeded = false;
