@@ -75,8 +75,10 @@ private:
     QCoro::Task<void> connectWithFailover(Server node, QSet<QString> chainSet, int token, bool isFailover = false);
     QCoro::Task<AttemptResult> attemptConnect(Server node, int token);
     QCoro::Task<AttemptResult> attemptTunnel(Server node, int token);
+    QCoro::Task<AttemptResult> endFailedStart(int token, FailureCode code, AttemptResult result);
     QCoro::Task<AttemptResult> abandonChain(int token);
     QCoro::Task<void> unwindFailedAttempt(int token, QString what);
+    QCoro::Task<void> releaseOwned(int token);
     std::optional<Server> pickConnectCandidate(const QSet<QString> &exclude, std::optional<QString> avoidIp,
                                                std::optional<qint64> avoidPort,
                                                const std::optional<QList<Server>> &fallback) const;
