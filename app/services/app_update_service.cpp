@@ -67,11 +67,6 @@ qint64 existingLength(const QString &file)
     return info.exists() && !info.isSymLink() ? info.size() : 0;
 }
 
-void removeQuietly(const QString &file)
-{
-    QFile::remove(file);
-}
-
 }  // namespace
 
 const QString AppUpdateService::pendingExpectedVersionKey = QStringLiteral("update_pending_expected_version");
@@ -224,7 +219,7 @@ QCoro::Task<QString> AppUpdateService::downloadAndVerify(AppUpdateManifest manif
                 throw std::runtime_error(("delete " + file + ": failed").toStdString());
         } catch (const std::exception &error) {
             notes.append(mirror + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-            removeQuietly(file);
+            QFile::remove(file);
         }
     }
 
