@@ -1,17 +1,10 @@
 #include "models/announcement.h"
 
+#include "models/localized_text.h"
 #include "models/wire_time.h"
 #include "utils/json_reader.h"
 
 namespace marvu {
-namespace {
-
-QString pick(const QString &chinese, const std::optional<QString> &english, const QString &languageCode)
-{
-    return languageCode == u"en" && english && !english->isEmpty() ? *english : chinese;
-}
-
-}  // namespace
 
 Announcement Announcement::fromJson(const Json &object)
 {
@@ -34,19 +27,19 @@ Announcement Announcement::fromJson(const Json &object)
 
 QString Announcement::title(const QString &languageCode) const
 {
-    return pick(titleZh, titleEn, languageCode);
+    return localizedText(languageCode, titleEn, titleZh);
 }
 
 QString Announcement::content(const QString &languageCode) const
 {
-    return pick(contentZh, contentEn, languageCode);
+    return localizedText(languageCode, contentEn, contentZh);
 }
 
 std::optional<QString> Announcement::category(const QString &languageCode) const
 {
     if (!categoryNameZh && !categoryNameEn)
         return std::nullopt;
-    return pick(categoryNameZh.value_or(QString()), categoryNameEn, languageCode);
+    return localizedText(languageCode, categoryNameEn, categoryNameZh.value_or(QString()));
 }
 
 }  // namespace marvu

@@ -1,5 +1,6 @@
 #include "models/app_update_manifest.h"
 
+#include "models/mirror_signature.h"
 #include "models/wire_time.h"
 #include "utils/canonical_json.h"
 #include "utils/ed25519_verify.h"
@@ -44,20 +45,6 @@ QStringList textElements(const Json *value)
     return texts;
 }
 
-QList<KeyedSignature> keyedSignatures(const Json *value)
-{
-    QList<KeyedSignature> signatures;
-    if (!value || !value->is_array())
-        return signatures;
-    for (const Json &element : *value) {
-        if (!element.is_object())
-            continue;
-        const JsonReader reader(element, context + QStringLiteral(".signatures"));
-        signatures.append({reader.stringOr("keyId", {}), reader.stringOr("sig", {})});
-    }
-    return signatures;
-}
-
 }  // namespace
 
 const AppUpdateManifest AppUpdateManifest::none{};
@@ -78,7 +65,8 @@ AppUpdateManifest AppUpdateManifest::fromJson(const Json &object)
     if (const Json *released = reader.find("releasedAt"); released && released->is_string())
         manifest.releasedAt = IsoTime::parse(toQString(*released));
     manifest.mirrors = textElements(reader.find("mirrors"));
-    manifest.signatures = keyedSignatures(reader.find("signatures"));
+    if (const Json *signatures = reader.find("signatures"); signatures && signatures->is_array())
+        manifest.signatures = keyedSignaturesOf(*signatures);
     const std::optional<QString> channel = reader.optionalString("channel");
     if (channel == u"play_store")
         manifest.channel = UpdateChannel::playStore;

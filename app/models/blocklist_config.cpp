@@ -37,16 +37,8 @@ BlocklistConfig BlocklistConfig::fromJson(const Json &object)
     config.domains = optionalStringList(reader, "domains");
     config.categories = optionalStringList(reader, "categories");
     config.signature = reader.stringOr("signature", QString());
-    if (const Json *entries = reader.find("signatures"); entries && entries->is_array()) {
-        QList<KeyedSignature> signatures;
-        for (const Json &entry : *entries) {
-            if (!entry.is_object())
-                continue;
-            const MirrorSignature keyed = MirrorSignature::fromJson(entry);
-            signatures.append({keyed.keyId, keyed.sig});
-        }
-        config.signatures = signatures;
-    }
+    if (const Json *entries = reader.find("signatures"); entries && entries->is_array())
+        config.signatures = keyedSignaturesOf(*entries);
     return config;
 }
 

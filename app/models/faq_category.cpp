@@ -1,5 +1,6 @@
 #include "models/faq_category.h"
 
+#include "models/localized_text.h"
 #include "utils/json_reader.h"
 
 namespace marvu {
@@ -11,20 +12,13 @@ FaqCategory FaqCategory::fromJson(const Json &object)
     reader.optionalString("id");
     category.nameZh = reader.optionalString("nameZh");
     category.nameEn = reader.optionalString("nameEn");
-    if (reader.find("items")) {
-        for (const Json &item : reader.requiredArray("items"))
-            category.items.append(FaqItem::fromJson(item));
-    }
+    category.items = reader.listOf<FaqItem>("items");
     return category;
 }
 
 std::optional<QString> FaqCategory::name(const QString &languageCode) const
 {
-    if (!nameZh && !nameEn)
-        return std::nullopt;
-    if (languageCode == u"en" && nameEn && !nameEn->isEmpty())
-        return nameEn;
-    return nameZh;
+    return showsEnglish(languageCode, nameEn) ? nameEn : nameZh;
 }
 
 }  // namespace marvu

@@ -1,16 +1,9 @@
 #include "models/faq_item.h"
 
+#include "models/localized_text.h"
 #include "utils/json_reader.h"
 
 namespace marvu {
-namespace {
-
-QString chosen(const QString &languageCode, const std::optional<QString> &english, const QString &chinese)
-{
-    return languageCode == u"en" && english && !english->isEmpty() ? *english : chinese;
-}
-
-}  // namespace
 
 FaqItem FaqItem::fromJson(const Json &object)
 {
@@ -26,12 +19,12 @@ FaqItem FaqItem::fromJson(const Json &object)
 
 QString FaqItem::title(const QString &languageCode) const
 {
-    return chosen(languageCode, titleEn, titleZh);
+    return localizedText(languageCode, titleEn, titleZh);
 }
 
 QString FaqItem::content(const QString &languageCode) const
 {
-    return chosen(languageCode, contentEn, contentZh);
+    return localizedText(languageCode, contentEn, contentZh);
 }
 
 }  // namespace marvu

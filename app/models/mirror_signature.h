@@ -1,7 +1,9 @@
 #pragma once
 
 #include "utils/json.h"
+#include "utils/keyed_signature.h"
 
+#include <QList>
 #include <QString>
 
 namespace marvu {
@@ -17,5 +19,9 @@ struct MirrorSignature {
 
     bool operator==(const MirrorSignature &) const = default;
 };
+
+// The keyed signatures of a signed document's "signatures" array, each read as a MirrorSignature;
+// elements that are not objects are skipped.
+QList<KeyedSignature> keyedSignaturesOf(const Json &array);
 
 }  // namespace marvu

@@ -35,10 +35,7 @@ Ticket Ticket::fromJson(const Json &object)
         reader.optionalString("closedBy");
         ticket.closedBy = ticketEnumOr<ClosedBy>(closedBy);
     }
-    if (reader.find("messages")) {
-        for (const Json &message : reader.requiredArray("messages"))
-            ticket.messages.append(TicketMessage::fromJson(message));
-    }
+    ticket.messages = reader.listOf<TicketMessage>("messages");
     ticket.hasUnread = reader.boolOr("hasUnread", false);
     ticket.diagnosticRequestedAt = lenientTime(reader, "diagnosticRequestedAt");
     return ticket;

@@ -60,6 +60,14 @@ std::optional<QString> VpnState::logSnapshot() const
     return m_logLines.mid(qMax<qsizetype>(0, m_logLines.size() - snapshotLines)).join(QLatin1Char('\n'));
 }
 
+std::optional<std::chrono::milliseconds> VpnState::connectedFor(SysMicros now) const
+{
+    if (!m_connectedSince)
+        return std::nullopt;
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    return std::chrono::milliseconds(m_connectedSince->msecsTo(QDateTime::fromMSecsSinceEpoch(nowMs.count())));
+}
+
 VpnState VpnState::withTransition(VpnStatus to, std::optional<QString> reason, QDateTime at) const
 {
     QList<VpnTransition> transitions{VpnTransition{std::move(at), m_status, to, std::move(reason)}};

@@ -3,12 +3,14 @@
 #include "models/server.h"
 #include "models/vpn_status.h"
 #include "models/vpn_transition.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace marvu {
@@ -63,6 +65,8 @@ public:
     VpnState withRates(std::optional<double> upload, std::optional<double> download) const;
     // The last 200 log lines joined by line feeds; none without lines.
     std::optional<QString> logSnapshot() const;
+    // How long before `now` the connection came up; none without connectedSince.
+    std::optional<std::chrono::milliseconds> connectedFor(SysMicros now) const;
     // A copy in the new status with the change recorded first in the transitions (at most 20 kept).
     // Recorded even when the status stays the same.
     VpnState withTransition(VpnStatus to, std::optional<QString> reason, QDateTime at) const;

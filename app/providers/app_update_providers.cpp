@@ -13,7 +13,7 @@ const Provider<std::shared_ptr<AppUpdateService>> appUpdateServiceProvider([](Re
     AppUpdateService::Environment environment;
     environment.auth = ref.read(authServiceProvider);
     environment.makePlainClient = ref.read(httpClientFactoryProvider);
-    environment.preferences = [store = ref.read(preferencesStoreProvider)] { return store; };
+    environment.preferences = ref.read(preferencesStoreProvider);
     environment.host = ref.read(updateHostProvider);
     environment.urlLauncher = ref.read(urlLauncherProvider);
     environment.packageFolder = AppUpdateService::Environment::standardPackageFolder();

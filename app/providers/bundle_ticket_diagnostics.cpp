@@ -9,21 +9,6 @@
 
 namespace marvu {
 
-QString buildUserAttachedBundle(const Ref &ref, const DiagnosticService &service, const LoggerService *log,
-                                const QString &trigger, const std::optional<User> &user)
-{
-    const VpnState state = ref.read(vpnProvider);
-    DiagnosticService::BundleOptions options;
-    if (log)
-        options.prevSessionLog = log->readPreviousSessionLog();
-    options.appMode = appModeSummary(ref.read(appModeProvider));
-    Json history = Json::array();
-    for (const VpnTransition &transition : state.transitions())
-        history.push_back(transition.toJson());
-    options.stateHistory = std::move(history);
-    return service.buildBundle(BundleKind::userAttached, trigger, user, DiagnosticVpnSnapshot::of(state), options);
-}
-
 BundleTicketDiagnostics::BundleTicketDiagnostics(Ref ref, DiagnosticService::Environment environment)
     : m_ref(std::move(ref)), m_log(environment.log), m_service(std::move(environment))
 {
@@ -31,7 +16,12 @@ BundleTicketDiagnostics::BundleTicketDiagnostics(Ref ref, DiagnosticService::Env
 
 QCoro::Task<QString> BundleTicketDiagnostics::buildUserBundle(std::optional<User> user)
 {
-    co_return buildUserAttachedBundle(m_ref, m_service, m_log, QStringLiteral("user_initiated"), user);
+    co_return buildUserAttachedBundle(QStringLiteral("user_initiated"), user);
+}
+
+QCoro::Task<QString> BundleTicketDiagnostics::buildExportBundle(std::optional<User> user)
+{
+    co_return buildUserAttachedBundle(QStringLiteral("user_export"), user);
 }
 
 QCoro::Task<TicketMessage> BundleTicketDiagnostics::uploadTicketBundle(QString ticketId, QString bundlePath,
@@ -42,6 +32,20 @@ QCoro::Task<TicketMessage> BundleTicketDiagnostics::uploadTicketBundle(QString t
         m_service.uploadTicketBundle(std::move(ticketId), std::move(bundlePath), std::move(accessToken), std::move(mirrors));
     const Json message = co_await uploading;
     co_return TicketMessage::fromJson(message);
+}
+
+QString BundleTicketDiagnostics::buildUserAttachedBundle(const QString &trigger, const std::optional<User> &user) const
+{
+    const VpnState state = m_ref.read(vpnProvider);
+    DiagnosticService::BundleOptions options;
+    if (m_log)
+        options.prevSessionLog = m_log->readPreviousSessionLog();
+    options.appMode = appModeSummary(m_ref.read(appModeProvider));
+    Json history = Json::array();
+    for (const VpnTransition &transition : state.transitions())
+        history.push_back(transition.toJson());
+    options.stateHistory = std::move(history);
+    return m_service.buildBundle(BundleKind::userAttached, trigger, user, DiagnosticVpnSnapshot::of(state), options);
 }
 
 }  // namespace marvu

@@ -7,7 +7,6 @@
 namespace marvu {
 
 class ConnectivitySource;
-class Ipv6ProbeService;
 class Messenger;
 class ProxyEngine;
 class VpnChannelService;
@@ -19,7 +18,6 @@ struct VpnEngineParts {
     std::shared_ptr<VpnChannelService> channel;
     std::shared_ptr<ProxyEngine> proxy;
     std::shared_ptr<ConnectivitySource> connectivity;
-    std::shared_ptr<Ipv6ProbeService> ipv6;
 };
 
 // The host's messenger, as the module's entry was given it; none outside the host (the gallery,

@@ -25,7 +25,6 @@
 #include "services/telemetry_service.h"
 #include "services/vpn_channel_service.h"
 #include "theme/theme_notifier.h"
-#include "utils/exception_text.h"
 #include "utils/spawn_detached.h"
 #include "utils/timer_wait.h"
 
@@ -33,17 +32,6 @@
 
 namespace marvu {
 namespace {
-
-void logLine(QChar level, const QString &tag, const QString &message)
-{
-    LoggerService &log = LoggerService::instance();
-    if (level == u'E')
-        log.e(tag, message);
-    else if (level == u'W')
-        log.w(tag, message);
-    else
-        log.i(tag, message);
-}
 
 QDateTime localNow()
 {
@@ -59,6 +47,11 @@ struct HostStart {
     bool up = false;
     std::optional<PlatformError> error;
 };
+
+bool isBusy(const HostStart &start)
+{
+    return start.error && start.error->code() == QLatin1String("VPN_BUSY");
+}
 
 // One tunnel start; a host error comes back as a value so the caller may wait and retry.
 QCoro::Task<HostStart> startTunnelOnce(std::shared_ptr<VpnChannelService> channel, AppModeConfig mode,
@@ -110,7 +103,8 @@ QSet<QString> VpnNotifier::lastTriedNodeIds() const
 
 std::optional<VpnConsentCause> VpnNotifier::consentCause() const
 {
-    return m_consentCause;
+    // This host never asks the user's consent before a tunnel starts.
+    return std::nullopt;
 }
 
 QCoro::Task<bool> VpnNotifier::openVpnSettings()
@@ -125,7 +119,7 @@ VpnState VpnNotifier::withTransition(VpnStatus to, const std::optional<QString> 
     QString line = vpnStatusName(state().status()) + QStringLiteral(" → ") + vpnStatusName(to);
     if (reason)
         line += QStringLiteral(" (") + *reason + u')';
-    logLine(u'I', QStringLiteral("VPN"), line);
+    LoggerService::instance().i(QStringLiteral("VPN"), line);
     return state().withTransition(to, reason, localNow());
 }
 
@@ -148,7 +142,6 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
         co_return;
     ensureEngine();
     const AliveToken alive = aliveToken();
-    m_consentCause.reset();
     const int token = m_chain.begin();
     if (resetRetries) {
         m_budget.reset();
@@ -160,7 +153,7 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
 
         const std::optional<User> user = ref().read(authProvider).user();
         if (user && user->bytesQuota && user->bytesUsed && *user->bytesQuota > 0
-            && std::clamp(double(*user->bytesUsed) / double(*user->bytesQuota), 0.0, 1.0) >= 1.0) {
+            && *user->bytesUsed >= *user->bytesQuota) {
             storeTransition(VpnStatus::connecting);
             const std::shared_ptr<AuthService> auth = m_auth;
             bool exceeded = false;
@@ -208,10 +201,6 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> ch
     case AttemptResult::tunFailed:
         setError(QStringLiteral("vpnErrorVpnServiceFailed"), QStringLiteral("tun_start_failed"));
         co_return;
-    case AttemptResult::permissionDenied:
-        // The consent causes of other platforms; this host never refuses for consent.
-        setError(QStringLiteral("vpnErrorConsentCancelled"), QStringLiteral("permission_denied"));
-        co_return;
     case AttemptResult::tunnelDead:
         break;
     }
@@ -254,8 +243,8 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> ch
         setError(QStringLiteral("vpnErrorAllNodesFailed"), QStringLiteral("no_failover_candidate"));
         co_return;
     }
-    logLine(u'I', QStringLiteral("VPN"),
-            QStringLiteral("failover → %1 (tried %2)").arg(candidate->id).arg(chainSet.size()));
+    LoggerService::instance().i(QStringLiteral("VPN"),
+                                QStringLiteral("failover → %1 (tried %2)").arg(candidate->id).arg(chainSet.size()));
     co_await connectWithFailover(*candidate, std::move(chainSet), token, true);
 }
 
@@ -288,10 +277,11 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
     const AliveToken alive = aliveToken();
     // Numbered before the engine start, so a session end parked meanwhile belongs to this attempt.
     const int attempt = ++m_attemptSeq;
-    logLine(u'I', QStringLiteral("VpnConnect"),
-            QStringLiteral("attempting node id=%1 name=%2 tier=%3 type=%4 flow=%5 ip=%6 port=%7")
-                .arg(node.id, node.nameEn, node.tier, node.type, node.flow, node.ip.value_or(QString()),
-                     node.port ? QString::number(*node.port) : QString()));
+    LoggerService::instance().i(
+        QStringLiteral("VpnConnect"),
+        QStringLiteral("attempting node id=%1 name=%2 tier=%3 type=%4 flow=%5 ip=%6 port=%7")
+            .arg(node.id, node.nameEn, node.tier, node.type, node.flow, node.ip.value_or(QString()),
+                 node.port ? QString::number(*node.port) : QString()));
     m_parts->proxy->setLogListener([this, alive](const QStringList &lines) {
         if (!alive)
             return;
@@ -324,23 +314,16 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
 
     if (!m_chain.isCurrent(token))
         co_return co_await abandonChain(token);
-    if (!started) {
-        co_await proxy->stop(token);
-        if (!alive)
-            co_return AttemptResult::superseded;
-        if (!m_chain.isCurrent(token))
-            co_return co_await abandonChain(token);
-        closeSessionBestEffort(SessionOutcome::failed, std::nullopt, FailureCode::xrayStartFailed, false);
-        co_return AttemptResult::xrayFailed;
-    }
+    if (!started)
+        co_return co_await endFailedStart(token, FailureCode::xrayStartFailed, AttemptResult::xrayFailed);
     try {
         co_return co_await attemptTunnel(node, token);
     } catch (const std::exception &error) {
         // Whatever went wrong, the attempt must not stay "connecting" with its engine running.
         if (!alive)
             throw;
-        logLine(u'E', QStringLiteral("VpnConnect"),
-                QStringLiteral("connect attempt failed: %1").arg(QString::fromUtf8(error.what())));
+        LoggerService::instance().e(QStringLiteral("VpnConnect"),
+                                    QStringLiteral("connect attempt failed: %1").arg(QString::fromUtf8(error.what())));
     }
     co_await unwindFailedAttempt(token, QStringLiteral("tunnel start"));
     if (!alive || !m_chain.isCurrent(token))
@@ -368,11 +351,10 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
     HostStart host{false, platformError};
     if (tun2socks) {
         host = co_await startTunnelOnce(channel, mode, *tun2socks, node.ip);
-        if (host.error && host.error->code() == QLatin1String("VPN_BUSY")) {
-            logLine(u'W', QStringLiteral("VpnConnect"),
-                    QStringLiteral("native startVpn busy — waiting for the previous worker"));
-            for (int retry = 1; retry <= busyRetries && host.error && host.error->code() == QLatin1String("VPN_BUSY");
-                 ++retry) {
+        if (isBusy(host)) {
+            LoggerService::instance().w(QStringLiteral("VpnConnect"),
+                                        QStringLiteral("native startVpn busy — waiting for the previous worker"));
+            for (int retry = 1; retry <= busyRetries && isBusy(host); ++retry) {
                 co_await waitOn(m_timers, busyRetryWait);
                 if (!alive)
                     co_return AttemptResult::superseded;
@@ -381,42 +363,25 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
                 host = co_await startTunnelOnce(channel, mode, *tun2socks, node.ip);
             }
             // Still busy after the last retry: the start counts as refused.
-            if (host.error && host.error->code() == QLatin1String("VPN_BUSY"))
+            if (isBusy(host))
                 host = HostStart{false, std::nullopt};
         }
     }
     const bool tunnelUp = host.up;
-    platformError = host.error;
     if (!alive)
         co_return AttemptResult::superseded;
-    if (platformError) {
-        logLine(u'E', QStringLiteral("VpnConnect"),
-                QStringLiteral("native startVpn failed: code=%1 msg=%2").arg(platformError->code(), platformError->message()));
-        if (!m_chain.isCurrent(token))
-            co_return co_await abandonChain(token);
-        co_await proxy->stop(token);
-        if (!alive)
-            co_return AttemptResult::superseded;
-        if (!m_chain.isCurrent(token))
-            co_return co_await abandonChain(token);
-        // No consent causes on this platform: every host error is a failed tunnel start.
-        closeSessionBestEffort(SessionOutcome::failed, std::nullopt, FailureCode::tunStartFailed, false);
-        co_return AttemptResult::tunFailed;
-    }
+    // No consent causes on this platform: every host error is a failed tunnel start.
+    if (host.error)
+        LoggerService::instance().e(
+            QStringLiteral("VpnConnect"),
+            QStringLiteral("native startVpn failed: code=%1 msg=%2").arg(host.error->code(), host.error->message()));
 
     if (tunnelUp && (!m_tunOwnerToken || m_chain.isCurrent(token)))
         m_tunOwnerToken = token;
     if (!m_chain.isCurrent(token))
         co_return co_await abandonChain(token);
-    if (!tunnelUp) {
-        co_await proxy->stop(token);
-        if (!alive)
-            co_return AttemptResult::superseded;
-        if (!m_chain.isCurrent(token))
-            co_return co_await abandonChain(token);
-        closeSessionBestEffort(SessionOutcome::failed, std::nullopt, FailureCode::tunStartFailed, false);
-        co_return AttemptResult::tunFailed;
-    }
+    if (!tunnelUp)
+        co_return co_await endFailedStart(token, FailureCode::tunStartFailed, AttemptResult::tunFailed);
     listenForNativeTeardown();
 
     ProbeResult probe = co_await proxy->probeTunnelDetailed();
@@ -495,29 +460,38 @@ void VpnNotifier::onAttemptConnected(const Server &node, std::optional<qint64> l
     });
 }
 
+QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::endFailedStart(int token, FailureCode code, AttemptResult result)
+{
+    const AliveToken alive = aliveToken();
+    const std::shared_ptr<ProxyEngine> proxy = m_parts->proxy;
+    co_await proxy->stop(token);
+    if (!alive)
+        co_return AttemptResult::superseded;
+    if (!m_chain.isCurrent(token))
+        co_return co_await abandonChain(token);
+    closeSessionBestEffort(SessionOutcome::failed, std::nullopt, code, false);
+    co_return result;
+}
+
 QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::abandonChain(int token)
 {
-    logLine(u'I', QStringLiteral("VPN"), QStringLiteral("connect chain %1 superseded — unwinding").arg(token));
+    LoggerService::instance().i(QStringLiteral("VPN"),
+                                QStringLiteral("connect chain %1 superseded — unwinding").arg(token));
     m_attemptState = AttemptState::abandoned;
-    const std::shared_ptr<VpnEngineParts> parts = m_parts;
-    if (m_tunOwnerToken == token) {
-        m_tunOwnerToken.reset();
-        try {
-            co_await parts->channel->stopVpn();
-        } catch (...) {
-        }
-    }
-    try {
-        co_await parts->proxy->stop(token);
-    } catch (...) {
-    }
+    co_await releaseOwned(token);
     co_return AttemptResult::superseded;
 }
 
 QCoro::Task<void> VpnNotifier::unwindFailedAttempt(int token, QString what)
 {
+    LoggerService::instance().i(QStringLiteral("VpnConnect"), QStringLiteral("unwinding the failed %1").arg(what));
+    co_await releaseOwned(token);
+}
+
+QCoro::Task<void> VpnNotifier::releaseOwned(int token)
+{
+    // Best effort: whatever is still running goes, and nothing here may stop the unwinding.
     const std::shared_ptr<VpnEngineParts> parts = m_parts;
-    logLine(u'I', QStringLiteral("VpnConnect"), QStringLiteral("unwinding the failed %1").arg(what));
     if (m_tunOwnerToken == token) {
         m_tunOwnerToken.reset();
         try {

@@ -69,14 +69,16 @@ protected:
     VpnState build() override;
 
 private:
-    enum class AttemptResult { ok, xrayFailed, tunFailed, permissionDenied, tunnelDead, superseded };
+    enum class AttemptResult { ok, xrayFailed, tunFailed, tunnelDead, superseded };
 
     void ensureEngine();
     QCoro::Task<void> connectWithFailover(Server node, QSet<QString> chainSet, int token, bool isFailover = false);
     QCoro::Task<AttemptResult> attemptConnect(Server node, int token);
     QCoro::Task<AttemptResult> attemptTunnel(Server node, int token);
+    QCoro::Task<AttemptResult> endFailedStart(int token, FailureCode code, AttemptResult result);
     QCoro::Task<AttemptResult> abandonChain(int token);
     QCoro::Task<void> unwindFailedAttempt(int token, QString what);
+    QCoro::Task<void> releaseOwned(int token);
     std::optional<Server> pickConnectCandidate(const QSet<QString> &exclude, std::optional<QString> avoidIp,
                                                std::optional<qint64> avoidPort,
                                                const std::optional<QList<Server>> &fallback) const;
@@ -130,7 +132,6 @@ private:
     bool m_fastestMode = false;
     std::optional<QString> m_chainCountry;
     bool m_quotaCutoffHandled = false;
-    std::optional<VpnConsentCause> m_consentCause;
     std::optional<int> m_tunOwnerToken;
     std::optional<QString> m_activeSessionId;
     AttemptState m_attemptState = AttemptState::abandoned;

@@ -7,7 +7,6 @@
 #include "providers/vpn_engine_providers.h"
 #include "services/connectivity_change.h"
 #include "services/connectivity_source.h"
-#include "services/ipv6_probe_service.h"
 #include "services/logger_service.h"
 #include "services/vpn_channel_service.h"
 #include "utils/spawn_detached.h"
@@ -57,14 +56,6 @@ QCoro::Task<void> VpnNotifier::onConnectivityChanged(QStringList kinds, int watc
     }
     if (!changed)
         co_return;
-    const std::shared_ptr<Ipv6ProbeService> ipv6 = m_parts->ipv6;
-    spawnDetached([ipv6]() -> QCoro::Task<> {
-        try {
-            co_await ipv6->refresh();
-        } catch (...) {
-            // Only refreshes the kept answer; the next reader probes again.
-        }
-    });
     if (state().status() != VpnStatus::connected)
         co_return;
     m_reconnectDebounce = m_timers->startOneShot(reconnectDebounce, [this, alive, node] {

@@ -14,8 +14,6 @@
 #include "utils/spawn_detached.h"
 #include "utils/timer_source.h"
 
-#include <QDateTime>
-
 namespace marvu {
 namespace {
 
@@ -57,10 +55,9 @@ QCoro::Task<void> VpnNotifier::disconnect(std::optional<DisconnectReason> reason
     m_modeResync.clear();
 
     int minutes = 0;
-    if (state().status() == VpnStatus::connected && state().connectedSince()) {
-        const qint64 seconds = state().connectedSince()->secsTo(QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current().now().time_since_epoch()).count()));
-        minutes = int(std::max<qint64>(0, seconds / 60));
+    if (state().status() == VpnStatus::connected) {
+        if (const auto connectedFor = state().connectedFor(Clock::current().now()))
+            minutes = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::minutes>(*connectedFor).count()));
     }
     if (!reason) {
         m_attemptState = AttemptState::abandoned;
@@ -181,10 +178,8 @@ void VpnNotifier::onHostEvent(const QString &event)
         return;
     if (event == QLatin1String("vpn_disconnected")) {
         std::optional<qint64> sessionMs;
-        if (state().connectedSince())
-            sessionMs = state().connectedSince()->msecsTo(QDateTime::fromMSecsSinceEpoch(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current().now().time_since_epoch())
-                    .count()));
+        if (const auto connectedFor = state().connectedFor(Clock::current().now()))
+            sessionMs = connectedFor->count();
         const std::optional<Server> &node = state().connectedServer();
         reportTelemetry(QStringLiteral("tun2socks_unexpected_exit"),
                         node ? std::optional<QString>(node->id) : std::nullopt, sessionMs);

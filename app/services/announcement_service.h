@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/announcement.h"
-#include "utils/clock.h"
+#include "services/public_list_cache.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,8 +19,6 @@ class AuthService;
 // list (of whatever role), or an empty one. Owned by a shared pointer: a fetch under way keeps it alive.
 class AnnouncementService : public std::enable_shared_from_this<AnnouncementService> {
 public:
-    static constexpr std::chrono::microseconds cacheLifetime = std::chrono::seconds(60);
-
     explicit AnnouncementService(std::shared_ptr<AuthService> authService);
 
     QCoro::Task<QList<Announcement>> fetch(std::optional<QString> role);
@@ -32,10 +30,7 @@ public:
 
 private:
     std::shared_ptr<AuthService> m_authService;
-    std::optional<QList<Announcement>> m_cache;
-    std::optional<SysMicros> m_fetchedAt;
-    std::optional<QString> m_cachedRole;
-    quint64 m_generation = 0;
+    PublicListCache<Announcement> m_announcements;
 };
 
 }  // namespace marvu

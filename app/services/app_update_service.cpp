@@ -67,11 +67,6 @@ qint64 existingLength(const QString &file)
     return info.exists() && !info.isSymLink() ? info.size() : 0;
 }
 
-void removeQuietly(const QString &file)
-{
-    QFile::remove(file);
-}
-
 }  // namespace
 
 const QString AppUpdateService::pendingExpectedVersionKey = QStringLiteral("update_pending_expected_version");
@@ -89,13 +84,6 @@ AppUpdateService::AppUpdateService(Environment environment)
 }
 
 AppUpdateService::~AppUpdateService() = default;
-
-PreferencesStore &AppUpdateService::preferences()
-{
-    if (!m_preferences)
-        m_preferences = m_environment.preferences();
-    return *m_preferences;
-}
 
 QString AppUpdateService::packagePath(qint64 versionCode) const
 {
@@ -140,13 +128,9 @@ QCoro::Task<AppUpdateManifest> AppUpdateService::checkAnonymous()
 QCoro::Task<void> AppUpdateService::reportPendingHealthPing()
 {
     const std::shared_ptr<AppUpdateService> self = shared_from_this();
-    PreferencesStore *store = nullptr;
-    try {
-        store = &preferences();
-    } catch (const std::exception &error) {
-        debugLine(QStringLiteral("[AppUpdateService] health-ping failed: ") + QString::fromUtf8(error.what()));
+    const std::shared_ptr<PreferencesStore> store = m_environment.preferences;
+    if (!store)
         co_return;
-    }
     const std::optional<qint64> expected = store->getInt(pendingExpectedVersionKey);
     if (!expected)
         co_return;
@@ -224,7 +208,7 @@ QCoro::Task<QString> AppUpdateService::downloadAndVerify(AppUpdateManifest manif
                 throw std::runtime_error(("delete " + file + ": failed").toStdString());
         } catch (const std::exception &error) {
             notes.append(mirror + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-            removeQuietly(file);
+            QFile::remove(file);
         }
     }
 
@@ -264,12 +248,14 @@ QCoro::Task<void> AppUpdateService::downloadFromMirror(QString mirror, QString f
 
 void AppUpdateService::markExpectedVersion(const AppUpdateManifest &manifest)
 {
-    PreferencesStore &store = preferences();
+    PreferencesStore *store = m_environment.preferences.get();
+    if (!store)
+        throw std::runtime_error("mark the expected update version: no preferences store");
     if (manifest.versionCode)
-        store.setInt(pendingExpectedVersionKey, *manifest.versionCode);
-    store.setInt(pendingFromVersionKey, BuildConfig::current().versionCode);
+        store->setInt(pendingExpectedVersionKey, *manifest.versionCode);
+    store->setInt(pendingFromVersionKey, BuildConfig::current().versionCode);
     if (manifest.sha256)
-        store.setString(pendingExpectedShaKey, *manifest.sha256);
+        store->setString(pendingExpectedShaKey, *manifest.sha256);
 }
 
 void AppUpdateService::openStore(const AppUpdateManifest &manifest)

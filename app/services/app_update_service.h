@@ -42,8 +42,8 @@ public:
         std::shared_ptr<AuthService> auth;
         // Makes the plain client of the anonymous check (no token, no application headers).
         std::function<std::unique_ptr<HttpClient>()> makePlainClient;
-        // Fetched on first use and kept.
-        std::function<std::shared_ptr<PreferencesStore>()> preferences;
+        // Holds the pending update between the download and the next start.
+        std::shared_ptr<PreferencesStore> preferences;
         std::shared_ptr<UpdateHost> host;
         std::shared_ptr<UrlLauncher> urlLauncher;
         // Private to this user: the package must not lie where another user can swap it.
@@ -73,12 +73,10 @@ public:
     QString packagePath(qint64 versionCode) const;
 
 private:
-    PreferencesStore &preferences();
     QCoro::Task<void> downloadFromMirror(QString mirror, QString file, std::optional<qint64> sizeBytes,
                                          std::shared_ptr<HttpCancellation> cancellation, ProgressCallback onProgress);
 
     Environment m_environment;
-    std::shared_ptr<PreferencesStore> m_preferences;
     std::unique_ptr<PackageDownloadClient> m_downloads;
 };
 

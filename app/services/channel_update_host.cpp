@@ -1,6 +1,6 @@
 #include "services/channel_update_host.h"
 
-#include "services/platform_error.h"
+#include "services/channel_answer.h"
 #include "services/vpn_channel_service.h"
 
 #include <embedding/method_channel_client.h>
@@ -42,18 +42,7 @@ QCoro::Task<void> ChannelUpdateHost::call(QString method, ChannelValue arguments
     if (!m_messenger)
         throw std::runtime_error(("no host channel for " + method).toStdString());
     const MethodChannelClient client(*m_messenger, VpnChannelService::methodChannelName);
-    const MethodResponse response = co_await client.call(method, std::move(arguments));
-    switch (response.kind()) {
-    case MethodResponse::Kind::success:
-        co_return;
-    case MethodResponse::Kind::error:
-        throw PlatformError(response.errorCode(), response.errorMessage());
-    case MethodResponse::Kind::notImplemented:
-        throw NotImplementedError(method);
-    case MethodResponse::Kind::released:
-        break;
-    }
-    throw std::runtime_error(("the host dropped the call " + method).toStdString());
+    answerOf(method, co_await client.call(method, std::move(arguments)));
 }
 
 }  // namespace marvu

@@ -22,11 +22,20 @@ public:
     {
         const int id = ++m_lastId;
         m_listeners.insert(id, std::move(listener));
+        listenersChanged();
         return id;
     }
-    void unsubscribe(int id) { m_listeners.remove(id); }
+    void unsubscribe(int id)
+    {
+        if (m_listeners.remove(id))
+            listenersChanged();
+    }
 
 protected:
+    bool hasListeners() const { return !m_listeners.isEmpty(); }
+    // Called after a listener came or went, so a source can watch only while someone listens.
+    virtual void listenersChanged() {}
+
     void notify(const QStringList &kinds) const
     {
         // A listener may unsubscribe while it is told.

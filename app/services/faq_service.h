@@ -1,13 +1,12 @@
 #pragma once
 
 #include "models/faq_category.h"
-#include "utils/clock.h"
+#include "services/public_list_cache.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 
 #include <memory>
-#include <optional>
 
 namespace marvu {
 
@@ -18,8 +17,6 @@ class AuthService;
 // a fetch under way keeps the service alive.
 class FaqService : public std::enable_shared_from_this<FaqService> {
 public:
-    static constexpr std::chrono::microseconds cacheLifetime = std::chrono::seconds(60);
-
     explicit FaqService(std::shared_ptr<AuthService> authService);
 
     QCoro::Task<QList<FaqCategory>> fetch();
@@ -28,9 +25,7 @@ public:
 
 private:
     std::shared_ptr<AuthService> m_authService;
-    std::optional<QList<FaqCategory>> m_cache;
-    std::optional<SysMicros> m_fetchedAt;
-    quint64 m_generation = 0;
+    PublicListCache<FaqCategory> m_categories;
 };
 
 }  // namespace marvu

@@ -14,9 +14,9 @@ public:
     // Whether a change was pending for the attempt that just connected; clears it.
     bool consumePendingOnConnected();
     // The attempt in progress has read the mode, so it already uses the newest one.
-    void onPrefsReadForAttempt() { m_pending = false; }
+    void onPrefsReadForAttempt() { clear(); }
+    // No change waits any more (the connection is going down).
     void clear() { m_pending = false; }
-    bool isPending() const { return m_pending; }
 
 private:
     bool m_pending = false;

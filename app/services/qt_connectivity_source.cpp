@@ -43,11 +43,21 @@ QtConnectivitySource::QtConnectivitySource(UplinkKeyReader uplinkKey, std::share
         connect(information, &QNetworkInformation::reachabilityChanged, this, changed);
         connect(information, &QNetworkInformation::transportMediumChanged, this, changed);
     }
-    if (m_uplinkKey)
-        m_poll = m_timers->startPeriodic(uplinkPollInterval, [this] { spawnDetached(pollUplink()); });
 }
 
 QtConnectivitySource::~QtConnectivitySource() = default;
+
+void QtConnectivitySource::listenersChanged()
+{
+    if (!m_uplinkKey)
+        return;
+    if (!hasListeners()) {
+        m_poll.reset();
+        m_lastUplinkKey.reset();
+    } else if (!m_poll) {
+        m_poll = m_timers->startPeriodic(uplinkPollInterval, [this] { spawnDetached(pollUplink()); });
+    }
+}
 
 QStringList QtConnectivitySource::currentKinds() const
 {
@@ -77,7 +87,8 @@ QCoro::Task<void> QtConnectivitySource::pollUplink()
     if (!self)
         co_return;
     m_polling = false;
-    if (!key || key == m_lastUplinkKey)
+    // Nobody listens any more: the reading would only outlive them as a stale baseline.
+    if (!m_poll || !key || key == m_lastUplinkKey)
         co_return;
     const bool known = m_lastUplinkKey.has_value();
     m_lastUplinkKey = key;

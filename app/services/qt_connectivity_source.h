@@ -16,7 +16,8 @@ class TimerSource;
 
 // Connection kinds from Qt's network information (reachability and transport medium). Where Qt has
 // no backend that reports changes (no NetworkManager), a change of the host's uplink key, polled
-// every few seconds, is reported as a change too, so a moved default route is still noticed.
+// every few seconds while someone listens, is reported as a change too, so a moved default route is
+// still noticed.
 class QtConnectivitySource final : public QObject, public ConnectivitySource {
 public:
     using UplinkKeyReader = std::function<QCoro::Task<std::optional<QString>>()>;
@@ -26,6 +27,9 @@ public:
     ~QtConnectivitySource() override;
 
     QStringList currentKinds() const override;
+
+protected:
+    void listenersChanged() override;
 
 private:
     QCoro::Task<void> pollUplink();

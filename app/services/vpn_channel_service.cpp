@@ -1,6 +1,6 @@
 #include "services/vpn_channel_service.h"
 
-#include "services/platform_error.h"
+#include "services/channel_answer.h"
 #include "utils/sleep_for.h"
 
 #include <embedding/event_channel_client.h>
@@ -11,25 +11,6 @@
 #include <stdexcept>
 
 namespace marvu {
-namespace {
-
-// The answer value; host errors and a missing handler as exceptions.
-ChannelValue answerOf(const QString &method, const MethodResponse &response)
-{
-    switch (response.kind()) {
-    case MethodResponse::Kind::success:
-        return response.value();
-    case MethodResponse::Kind::error:
-        throw PlatformError(response.errorCode(), response.errorMessage());
-    case MethodResponse::Kind::notImplemented:
-        throw NotImplementedError(method);
-    case MethodResponse::Kind::released:
-        break;
-    }
-    throw std::runtime_error(("the host dropped the call " + method).toStdString());
-}
-
-}  // namespace
 
 const QString VpnChannelService::methodChannelName = QStringLiteral("com.lanvex/vpn_channel");
 const QString VpnChannelService::eventChannelName = QStringLiteral("com.lanvex/vpn_events");

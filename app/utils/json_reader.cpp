@@ -27,7 +27,22 @@ const char *describe(const Json *value)
     return "an unknown value";
 }
 
+void requireObject(const Json &value, const QString &context)
+{
+    if (!value.is_object()) {
+        throw JsonTypeError(
+            QStringLiteral("%1: expected an object, got %2").arg(context, QLatin1String(describe(&value))).toStdString());
+    }
+}
+
 }  // namespace
+
+Json parseJsonObject(QByteArrayView utf8, const QString &context)
+{
+    Json value = parseJson(utf8, context);
+    requireObject(value, context);
+    return value;
+}
 
 std::optional<qint64> wholeNumber(const Json &value)
 {
@@ -50,11 +65,7 @@ std::optional<qint64> wholeNumber(const Json &value)
 
 JsonReader::JsonReader(const Json &object, QString context) : m_object(object), m_context(std::move(context))
 {
-    if (!object.is_object()) {
-        throw JsonTypeError(QStringLiteral("%1: expected an object, got %2")
-                                .arg(m_context, QLatin1String(describe(&object)))
-                                .toStdString());
-    }
+    requireObject(object, m_context);
 }
 
 const Json *JsonReader::find(const char *key) const

@@ -2,6 +2,7 @@
 
 #include "utils/json.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ namespace marvu {
 // A JSON number made whole (a decimal cut toward zero); none for any other value and for a number
 // outside the range of qint64.
 std::optional<qint64> wholeNumber(const Json &value);
+
+// Decodes JSON text that must hold an object: JsonFormatError when it is not JSON, JsonTypeError
+// naming `context` when it is another value.
+Json parseJsonObject(QByteArrayView utf8, const QString &context);
 
 // Strict typed reads of the members of one JSON object. A required member that is absent or null, and
 // any member present with another type than asked for, throws JsonTypeError naming the member
@@ -43,6 +48,17 @@ public:
 
     const Json &requiredArray(const char *key) const;
     QStringList requiredStringList(const char *key) const;
+    // The array's elements, each read by T::fromJson; absent or null is an empty list.
+    template <typename T>
+    QList<T> listOf(const char *key) const
+    {
+        QList<T> items;
+        if (find(key)) {
+            for (const Json &element : requiredArray(key))
+                items.append(T::fromJson(element));
+        }
+        return items;
+    }
 
     // The value whose name the member holds; any other value, or none, gives the fallback.
     template <typename Enum>

@@ -16,7 +16,6 @@
 #include "providers/timing_providers.h"
 #include "providers/vpn_engine_providers.h"
 #include "providers/vpn_provider.h"
-#include "services/ipv6_probe_service.h"
 #include "services/vpn_channel_service.h"
 #include "state/provider_container.h"
 #include "utils/spawn_detached.h"
@@ -54,8 +53,6 @@ protected:
         m_parts->channel = std::make_shared<VpnChannelService>(m_messenger);
         m_parts->proxy = m_engine;
         m_parts->connectivity = m_connectivity;
-        m_parts->ipv6 = std::make_shared<Ipv6ProbeService>(QList<Ipv6ProbeTarget>{},
-                                                           [](Ipv6ProbeTarget) -> QCoro::Task<bool> { co_return false; });
         m_container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             authServiceProvider.overrideWithValue(m_service),
             preferencesStoreProvider.overrideWithValue(m_preferences),

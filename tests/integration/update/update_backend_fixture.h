@@ -27,7 +27,7 @@ protected:
         AppUpdateService::Environment environment;
         environment.auth = makeService();
         environment.makePlainClient = [] { return std::make_unique<QtHttpClient>(); };
-        environment.preferences = [store = m_preferences] { return store; };
+        environment.preferences = m_preferences;
         environment.host = m_host;
         environment.urlLauncher = m_launcher;
         environment.packageFolder = m_packageFolder;

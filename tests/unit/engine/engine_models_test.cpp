@@ -158,6 +158,15 @@ TEST(VpnState, KeepsTheNewestTwentyTransitionsFirst)
               VpnStatus::connecting);
 }
 
+TEST(VpnState, ConnectedForCountsFromConnectedSince)
+{
+    const SysMicros now{std::chrono::seconds(1'700'000'000)};
+    EXPECT_FALSE(VpnState().connectedFor(now).has_value());
+    const QDateTime since = QDateTime::fromMSecsSinceEpoch(1'699'999'909'500);
+    const VpnState connected = VpnState().copyWith(changes([&](VpnStateChanges &c) { c.connectedSince = since; }));
+    EXPECT_EQ(connected.connectedFor(now), std::chrono::milliseconds(90'500));
+}
+
 TEST(VpnState, LogSnapshotHoldsTheLastTwoHundredLines)
 {
     EXPECT_FALSE(VpnState().logSnapshot().has_value());
