@@ -2,7 +2,6 @@
 
 #include "providers/auth_provider.h"
 #include "providers/faq_providers.h"
-#include "screens/screen_routes.h"
 #include "screens/tickets/ticket_entry.h"
 #include "screens/tickets/ticket_routes.h"
 #include "services/faq_service.h"
@@ -92,14 +91,10 @@ void HelpCenterScreenModel::toggle(const QString &id)
     emit changed();
 }
 
-bool HelpCenterScreenModel::isSignedIn()
-{
-    return container().read(authProvider).status() == AuthStatus::authenticated;
-}
-
 void HelpCenterScreenModel::openTickets()
 {
-    navigator().push(isSignedIn() ? ticketListRoute() : loginScreenRoute());
+    if (requireSignIn())
+        navigator().push(ticketListRoute());
 }
 
 void HelpCenterScreenModel::contactUs()
@@ -109,10 +104,8 @@ void HelpCenterScreenModel::contactUs()
 
 QCoro::Task<void> HelpCenterScreenModel::contactUsNow()
 {
-    if (!isSignedIn()) {
-        navigator().push(loginScreenRoute());
+    if (!requireSignIn())
         co_return;
-    }
     co_await startTicketCreation({&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()});
 }
 

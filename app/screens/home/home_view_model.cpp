@@ -6,7 +6,6 @@
 #include "providers/preferences_store_provider.h"
 #include "providers/server_list_providers.h"
 #include "providers/timing_providers.h"
-#include "providers/vpn_notifier_connector.h"
 #include "providers/vpn_provider.h"
 #include "screens/home/home_status_text.h"
 #include "screens/plans/plans_screen_model.h"
@@ -14,7 +13,6 @@
 #include "services/app_lifecycle.h"
 #include "services/node_choice.h"
 #include "services/preferences_store.h"
-#include "services/select_and_connect.h"
 #include "utils/clock.h"
 #include "utils/spawn_detached.h"
 #include "views/dialog_presenter.h"
@@ -228,17 +226,9 @@ void HomeViewModel::pressConnect()
         spawnDetached(confirmDisconnect());
         return;
     default:
-        if (requireAuth())
+        if (requireSignIn())
             connectToServer();
     }
-}
-
-bool HomeViewModel::requireAuth()
-{
-    if (container().read(authProvider).status() == AuthStatus::authenticated)
-        return true;
-    navigator().push(loginScreenRoute());
-    return false;
 }
 
 void HomeViewModel::connectToServer()
@@ -309,25 +299,25 @@ void HomeViewModel::openVpnSettings()
 
 void HomeViewModel::openServerList()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(serverListScreenRoute());
 }
 
 void HomeViewModel::openWorldMap()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(worldMapScreenRoute());
 }
 
 void HomeViewModel::openAnnouncements()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(announcementListScreenRoute());
 }
 
 void HomeViewModel::openInvite()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(referralScreenRoute());
 }
 
@@ -363,22 +353,10 @@ void HomeViewModel::closeBanner()
     emit changed();
 }
 
-void HomeViewModel::onMapDotTap(const Server &server)
-{
-    if (!requireAuth())
-        return;
-    ScreenNodeDialogs nodeDialogs(dialogs(), navigator(), localizations());
-    selectAndConnect(NodeTapContext{container().notifier(selectedServerProvider), VpnNotifierConnector::of(container()),
-                                    nodeDialogs, snackbar(), localizations()},
-                     server);
-}
-
 void HomeViewModel::tapMapDot(const QString &serverId)
 {
-    const QList<Server> list = servers();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Server &server) { return server.id == serverId; });
-    if (found != list.end())
-        onMapDotTap(*found);
+    if (requireSignIn())
+        tapListedNode(serverId);
 }
 
 void HomeViewModel::onVpnStateChange(const std::optional<VpnState> &previous, const VpnState &next)

@@ -90,7 +90,6 @@ public:
     Q_INVOKABLE void bannerAction();
     Q_INVOKABLE void closeBanner();
     // A dot of the map preview: connects to the node after the sign-in rule.
-    void onMapDotTap(const Server &server);
     Q_INVOKABLE void tapMapDot(const QString &serverId);
 
 signals:
@@ -101,7 +100,6 @@ protected:
     void started() override;
 
 private:
-    bool requireAuth();
     void connectToServer();
     QCoro::Task<void> confirmDisconnect();
     void onVpnStateChange(const std::optional<VpnState> &previous, const VpnState &next);
