@@ -5,7 +5,7 @@
 #include "screens/announcements/announcement_preview.h"
 #include "services/announcement_service.h"
 #include "state/provider_container.h"
-#include "utils/completer.h"
+#include "state/reload_and_wait.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
 #include "views/open_external_url.h"
@@ -122,17 +122,8 @@ QCoro::Task<void> AnnouncementListScreenModel::refreshNow()
     const AliveToken alive = aliveToken();
     m_refreshing = true;
     container().read(announcementServiceProvider)->invalidate();
-    container().invalidate(announcementsProvider);
     emit changed();
-    const Completer<void> loaded;
-    ProviderSubscription watch = container().listen(
-        announcementsProvider,
-        [loaded](const auto &, const AsyncValue<QList<Announcement>> &next) {
-            if (!next.isLoading())
-                loaded.complete();
-        },
-        ListenStart::fireImmediately);
-    co_await loaded.future();
+    co_await reloadAndWait(container(), announcementsProvider);
     if (!alive.isAlive())
         co_return;
     m_refreshing = false;

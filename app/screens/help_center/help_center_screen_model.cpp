@@ -6,7 +6,7 @@
 #include "screens/tickets/ticket_routes.h"
 #include "services/faq_service.h"
 #include "state/provider_container.h"
-#include "utils/completer.h"
+#include "state/reload_and_wait.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
 
@@ -119,17 +119,8 @@ QCoro::Task<void> HelpCenterScreenModel::refreshNow()
     const AliveToken alive = aliveToken();
     m_refreshing = true;
     container().read(faqServiceProvider)->invalidate();
-    container().invalidate(faqProvider);
     emit changed();
-    const Completer<void> loaded;
-    ProviderSubscription watch = container().listen(
-        faqProvider,
-        [loaded](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
-            if (!next.isLoading())
-                loaded.complete();
-        },
-        ListenStart::fireImmediately);
-    co_await loaded.future();
+    co_await reloadAndWait(container(), faqProvider);
     if (!alive.isAlive())
         co_return;
     m_refreshing = false;
