@@ -62,7 +62,6 @@ void HomeViewModel::started()
     if (m_lifecycle->state() == AppLifecycleState::resumed)
         startClock();
     redrawClock();
-    m_batteryBanner = m_battery->shouldShowBanner();
     m_dismissedExpiry = m_preferences->getString(expiryDismissedKey);
 
     m_authWatch = container().listen(
@@ -361,24 +360,17 @@ void HomeViewModel::tapMapDot(const QString &serverId)
 
 void HomeViewModel::onVpnStateChange(const std::optional<VpnState> &previous, const VpnState &next)
 {
-    const bool ended = next.status() == VpnStatus::disconnected || next.status() == VpnStatus::error;
     const bool counted = previous && previous->status() == VpnStatus::connected &&
                          next.status() == VpnStatus::disconnected && !next.isAutoReconnect() &&
                          next.lastSessionMinutes().value_or(0) >= countedSessionMinutes;
-    if (counted) {
-        m_battery->markSessionCompleted();
-        m_rating->recordSession();
-        if (!m_battery->shouldShowBanner()) {
-            if (container().read(authProvider).status() != AuthStatus::authenticated)
-                return;
-            if (m_rating->shouldPrompt()) {
-                m_rating->markPrompted();
-                showRatingNudge();
-            }
-        }
+    if (!counted)
+        return;
+    m_battery->markSessionCompleted();
+    m_rating->recordSession();
+    if (container().read(authProvider).status() == AuthStatus::authenticated && m_rating->shouldPrompt()) {
+        m_rating->markPrompted();
+        showRatingNudge();
     }
-    if (ended)
-        m_batteryBanner = m_battery->shouldShowBanner();
 }
 
 void HomeViewModel::showRatingNudge()

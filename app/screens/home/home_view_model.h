@@ -118,7 +118,6 @@ private:
     std::unique_ptr<BatteryOptimizationService> m_battery;
     std::unique_ptr<RatingNudgeService> m_rating;
     std::shared_ptr<PreferencesStore> m_preferences;
-    bool m_batteryBanner = false;
     std::optional<QString> m_dismissedExpiry;
     bool m_degradedClosed = false;
     VpnState m_vpn;
