@@ -173,7 +173,7 @@ void WorldMapModel::rebuild()
     }
     if (repaint)
         emit sceneChanged();
-    syncPulse(m_scene.highlighted());
+    setPulseRunning(m_scene.highlighted());
 }
 
 std::optional<QPointF> WorldMapModel::resolvePin() const
@@ -203,18 +203,11 @@ void WorldMapModel::setView(const WorldMapView &view)
     emit viewChanged();
 }
 
-void WorldMapModel::syncPulse(bool highlighted)
-{
-    m_highlighted = highlighted;
-    if (highlighted != m_pulseRunning)
-        setPulseRunning(highlighted);
-}
-
 void WorldMapModel::followLifecycle(AppLifecycleState state)
 {
     switch (state) {
     case AppLifecycleState::resumed:
-        if (m_highlighted)
+        if (m_scene.highlighted())
             setPulseRunning(true);
         break;
     case AppLifecycleState::paused:

@@ -232,7 +232,7 @@ void HomeViewModel::pressConnect()
 
 void HomeViewModel::connectToServer()
 {
-    const std::shared_ptr<const Server> chosen = selected();
+    const std::shared_ptr<const Server> chosen = m_selected;
     const QList<Server> list = servers();
     const std::optional<Server> target =
         chosen ? std::optional<Server>(*chosen)
@@ -263,7 +263,7 @@ QCoro::Task<void> HomeViewModel::confirmDisconnect()
 
 void HomeViewModel::tryAnotherServer()
 {
-    const std::shared_ptr<const Server> chosen = selected();
+    const std::shared_ptr<const Server> chosen = m_selected;
     QSet<QString> excluded = vpn().lastTriedNodeIds();
     if (chosen)
         excluded.insert(chosen->id);
@@ -285,7 +285,7 @@ void HomeViewModel::tryAnotherServer()
 void HomeViewModel::switchToGlobalAndReconnect()
 {
     container().notifier(appModeProvider).setSmartRouteCn(false);
-    if (const std::shared_ptr<const Server> chosen = selected())
+    if (const std::shared_ptr<const Server> chosen = m_selected)
         spawnDetached(vpn().connect(*chosen, false));
     else
         tryAnotherServer();
@@ -410,11 +410,6 @@ void HomeViewModel::stopClock()
 QList<Server> HomeViewModel::servers() const
 {
     return container().read(serverListProvider).valueOr(ServerList());
-}
-
-std::shared_ptr<const Server> HomeViewModel::selected() const
-{
-    return container().read(selectedServerProvider);
 }
 
 VpnNotifier &HomeViewModel::vpn() const

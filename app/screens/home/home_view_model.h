@@ -109,7 +109,6 @@ private:
     void stopClock();
     void redrawClock();
     QList<Server> servers() const;
-    std::shared_ptr<const Server> selected() const;
     VpnNotifier &vpn() const;
 
     std::shared_ptr<TimerSource> m_timers;
