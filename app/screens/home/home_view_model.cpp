@@ -37,6 +37,13 @@ std::optional<QString> expiryText(const std::optional<User> &user)
     return user->vipExpiresAt->toIsoString();
 }
 
+bool onlyLogLinesDiffer(const VpnState &previous, const VpnState &next)
+{
+    VpnStateChanges lines;
+    lines.logLines = next.logLines();
+    return previous.logLines() != next.logLines() && previous.copyWith(lines) == next;
+}
+
 bool consentBlocksConnecting(const std::optional<VpnConsentCause> &cause)
 {
     return cause == VpnConsentCause::blockedByAlwaysOn || cause == VpnConsentCause::blockedByPolicy ||
@@ -87,6 +94,9 @@ void HomeViewModel::started()
         ListenStart::fireImmediately);
     m_vpnWatch = container().listen(vpnProvider, [this](const std::optional<VpnState> &previous, const VpnState &next) {
         m_vpn = next;
+        // The engine publishes a state for every log line; home shows none of them.
+        if (previous && onlyLogLinesDiffer(*previous, next))
+            return;
         emit changed();
         redrawClock();
         onVpnStateChange(previous, next);
