@@ -5,33 +5,32 @@
 namespace marvu {
 namespace {
 
-struct ReasonLabel {
+struct ReasonKey {
     const char *code;
-    const char *english;
-    const char *chinese;
+    const char *key;
 };
 
-constexpr ReasonLabel labels[] = {
-    {"redeem_vip", "Redeemed VIP", "兑换 VIP"},
-    {"referral_connect", "Referral · connect reward", "邀请·连接奖励"},
-    {"referral_activated", "Referral · activation reward", "邀请·激活奖励"},
-    {"referral_paid_bonus", "Referral · paid bonus", "邀请·付费奖金"},
-    {"referral_clawback", "Referral clawback (refund)", "邀请·退款扣回"},
-    {"referral_clawback_reversed", "Referral clawback reversed", "邀请·扣回撤销"},
-    {"purchase_rebate", "Purchase rebate", "购买返积分"},
-    {"purchase_rebate_clawback", "Purchase rebate clawback (refund)", "购买返积分·退款扣回"},
-    {"purchase_rebate_clawback_reversed", "Rebate clawback reversed", "返积分·扣回撤销"},
-    {"fraud_reversal", "Fraud reversal (credits voided)", "违规冲正（积分作废）"},
-    {"admin_adjustment", "Admin adjustment", "管理员调整"},
+constexpr ReasonKey reasonKeys[] = {
+    {"redeem_vip", "creditReasonRedeemVip"},
+    {"referral_connect", "creditReasonReferralConnect"},
+    {"referral_activated", "creditReasonReferralActivated"},
+    {"referral_paid_bonus", "creditReasonReferralPaidBonus"},
+    {"referral_clawback", "creditReasonReferralClawback"},
+    {"referral_clawback_reversed", "creditReasonReferralClawbackReversed"},
+    {"purchase_rebate", "creditReasonPurchaseRebate"},
+    {"purchase_rebate_clawback", "creditReasonPurchaseRebateClawback"},
+    {"purchase_rebate_clawback_reversed", "creditReasonPurchaseRebateClawbackReversed"},
+    {"fraud_reversal", "creditReasonFraudReversal"},
+    {"admin_adjustment", "creditReasonAdminAdjustment"},
 };
 
 }  // namespace
 
 QString creditReasonLabel(const AppLocalizations &texts, const QString &reason)
 {
-    for (const ReasonLabel &label : labels) {
-        if (reason == QLatin1String(label.code))
-            return QString::fromUtf8(texts.isChinese() ? label.chinese : label.english);
+    for (const ReasonKey &entry : reasonKeys) {
+        if (reason == QLatin1String(entry.code))
+            return texts.text(entry.key);
     }
     return reason;
 }

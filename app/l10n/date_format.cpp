@@ -18,6 +18,13 @@ QString formatYmd(const QDateTime &time)
          + twoDigits(date.day());
 }
 
+QString formatYmd(const IsoTime &time)
+{
+    const IsoTime::Fields fields = time.fields();
+    return QString::number(fields.year) + QLatin1Char('-') + twoDigits(fields.month) + QLatin1Char('-')
+         + twoDigits(fields.day);
+}
+
 QString formatYmdHms(const QDateTime &time)
 {
     const QTime clock = time.time();

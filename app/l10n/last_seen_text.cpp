@@ -3,10 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/date_format.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-
 #include <chrono>
 
 namespace marvu {
@@ -34,9 +30,7 @@ QString formatLastSeen(const IsoTime &lastSeen, SysMicros now, const AppLocaliza
     const qint64 days = hours / 24;
     if (days <= 29)
         return counted(localizations, days, "lastSeenDay", "lastSeenDays");
-    // The date as the backend wrote it; a UTC frame keeps a local clock change from touching it.
-    const IsoTime::Fields fields = lastSeen.fields();
-    return formatYmd(QDateTime(QDate(int(fields.year), fields.month, fields.day), QTime(0, 0), Qt::UTC));
+    return formatYmd(lastSeen);
 }
 
 }  // namespace marvu

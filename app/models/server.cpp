@@ -3,6 +3,8 @@
 #include "utils/json_reader.h"
 #include "utils/json_type_error.h"
 
+#include <algorithm>
+
 namespace marvu {
 namespace {
 
@@ -153,6 +155,12 @@ QString Server::flagEmoji() const
         flag.append(QString::fromUcs4(&symbol, 1));
     }
     return flag;
+}
+
+std::optional<Server> serverWithId(const QList<Server> &servers, const QString &id)
+{
+    const auto found = std::find_if(servers.begin(), servers.end(), [&](const Server &server) { return server.id == id; });
+    return found == servers.end() ? std::nullopt : std::optional<Server>(*found);
 }
 
 }  // namespace marvu

@@ -71,4 +71,7 @@ inline size_t qHash(const Server &server, size_t seed = 0) noexcept
     return qHash(server.id, seed);
 }
 
+// The node with this id in `servers`; none when it is not listed.
+std::optional<Server> serverWithId(const QList<Server> &servers, const QString &id);
+
 }  // namespace marvu

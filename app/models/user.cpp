@@ -109,8 +109,7 @@ Json User::toJson() const
 
 bool User::isPaid() const
 {
-    const bool paidRole = role == QLatin1String("vip") || role == QLatin1String("svip");
-    return paidRole && (!vipExpiresAt || vipExpiresAt->instant() > Clock::current().now());
+    return isPaidRole(role) && (!vipExpiresAt || vipExpiresAt->instant() > Clock::current().now());
 }
 
 std::optional<qint64> User::daysUntilExpiry() const
@@ -135,6 +134,18 @@ qint64 User::unreadReferral() const
 bool User::isFraudDegraded() const
 {
     return degradeReason == QLatin1String("FRAUD");
+}
+
+bool isPaidRole(const QString &role)
+{
+    return role == QLatin1String("vip") || role == QLatin1String("svip");
+}
+
+std::optional<double> quotaFraction(const User &user)
+{
+    if (user.isPaid() || !user.bytesQuota || !user.bytesUsed || *user.bytesQuota < 1)
+        return std::nullopt;
+    return std::clamp(double(*user.bytesUsed) / double(*user.bytesQuota), 0.0, 1.0);
 }
 
 }  // namespace marvu

@@ -48,4 +48,11 @@ struct User {
     bool operator==(const User &) const = default;
 };
 
+// "vip" and "svip", whether or not the membership has run out.
+bool isPaidRole(const QString &role);
+
+// The month's data use of a free account as a fraction within 0..1; none for a paid account and
+// when the backend sent no quota, or a quota below 1 byte.
+std::optional<double> quotaFraction(const User &user);
+
 }  // namespace marvu

@@ -10,7 +10,6 @@
 #include "utils/microtask.h"
 #include "utils/spawn_detached.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace marvu {
@@ -131,13 +130,8 @@ void ServerListNotifier::reconcileSelectedServer(const ServerList &servers, bool
 {
     SelectedServerNotifier &selection = ref().notifier(selectedServerProvider);
     const std::shared_ptr<const Server> current = selection.state();
-    const Server *fresh = nullptr;
-    if (current) {
-        const auto found = std::find_if(servers.begin(), servers.end(),
-                                        [&](const Server &server) { return server.id == current->id; });
-        if (found != servers.end())
-            fresh = &*found;
-    }
+    const std::optional<Server> listed = current ? serverWithId(servers, current->id) : std::nullopt;
+    const Server *fresh = listed ? &*listed : nullptr;
     switch (decideSelectionAction(current.get(), fresh)) {
     case SelectionAction::none:
         break;

@@ -229,10 +229,7 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> ch
         if (!alive || !m_chain.isCurrent(token))
             co_return;
     }
-    std::optional<Server> fresh;
-    for (const Server &server : currentServerList().value_or(QList<Server>()))
-        if (server.id == node.id)
-            fresh = server;
+    const std::optional<Server> fresh = serverWithId(currentServerList().value_or(QList<Server>()), node.id);
     std::optional<qint64> avoidPort = node.port;
     if (credsRotated(node, fresh)) {
         chainSet.remove(node.id);

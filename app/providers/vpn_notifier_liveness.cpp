@@ -150,12 +150,7 @@ void VpnNotifier::onServerListChanged(const AsyncValue<QList<Server>> &value)
     if (state().status() != VpnStatus::connected || m_draining || !state().connectedServer() || !value.hasValue())
         return;
     const Server connected = *state().connectedServer();
-    std::optional<Server> match;
-    for (const Server &server : value.value()) {
-        if (server.id == connected.id)
-            match = server;
-    }
-    if (isNodeUnserviceable(match))
+    if (isNodeUnserviceable(serverWithId(value.value(), connected.id)))
         spawnDetached(drainCurrentNode(connected));
 }
 

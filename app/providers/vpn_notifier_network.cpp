@@ -102,10 +102,9 @@ QCoro::Task<void> VpnNotifier::autoReconnect(Server node)
 
 std::optional<Server> VpnNotifier::resolveFreshConnectable(const Server &node) const
 {
-    for (const Server &server : currentServerList().value_or(QList<Server>())) {
-        if (server.id == node.id && server.canConnect() && !server.freeDisabled)
-            return server;
-    }
+    const std::optional<Server> listed = serverWithId(currentServerList().value_or(QList<Server>()), node.id);
+    if (listed && listed->canConnect() && !listed->freeDisabled)
+        return listed;
     return pickConnectCandidate({node.id}, std::nullopt, std::nullopt, std::nullopt);
 }
 

@@ -7,12 +7,11 @@ namespace marvu {
 class PreferencesStore;
 
 // The background-run advice of mobile systems. A desktop never restricts the client in the
-// background, so the banner is never due; only the first finished session is remembered.
+// background, so no advice is ever due; only the first finished session is remembered.
 class BatteryOptimizationService {
 public:
     explicit BatteryOptimizationService(std::shared_ptr<PreferencesStore> preferences);
 
-    bool shouldShowBanner() const { return false; }
     void markSessionCompleted();
 
 private:

@@ -22,13 +22,13 @@ void AnnouncementChipModel::show(const AsyncValue<QList<Announcement>> &value)
 {
     // A reload keeps the previous list, so the pill stays while it runs; an error carries none.
     m_announcements = value.valueOr({});
-    syncRotation(int(m_announcements.size()));
+    syncRotation();
     emit changed();
 }
 
-void AnnouncementChipModel::syncRotation(int count)
+void AnnouncementChipModel::syncRotation()
 {
-    m_announcementCount = count;
+    const qsizetype count = m_announcements.size();
     if (m_shownIndex >= count)
         m_shownIndex = 0;
     if (count > 1 && !m_rotationTimer)
@@ -39,9 +39,9 @@ void AnnouncementChipModel::syncRotation(int count)
 
 void AnnouncementChipModel::rotate()
 {
-    if (m_announcementCount <= 1)
+    if (m_announcements.size() <= 1)
         return;
-    m_shownIndex = (m_shownIndex + 1) % m_announcementCount;
+    m_shownIndex = int((m_shownIndex + 1) % m_announcements.size());
     emit changed();
 }
 

@@ -46,13 +46,12 @@ protected:
 
 private:
     void show(const AsyncValue<QList<Announcement>> &value);
-    void syncRotation(int count);
+    void syncRotation();
     void rotate();
     const Announcement *shown() const;
 
     QList<Announcement> m_announcements;
     int m_shownIndex = 0;
-    int m_announcementCount = 0;
     std::unique_ptr<Timer> m_rotationTimer;
     ProviderSubscription m_subscription;
 };

@@ -1,5 +1,9 @@
 #include "views/health_colors.h"
 
+#include "theme/app_palette.h"
+
+#include <QMetaProperty>
+
 namespace marvu {
 
 QString healthDotColor(const std::optional<QString> &health)
@@ -18,6 +22,13 @@ QString latencyColor(qint64 milliseconds)
     if (milliseconds < 300)
         return QStringLiteral("warning");
     return QStringLiteral("danger");
+}
+
+QColor paletteColor(const AppPalette &palette, const QString &role)
+{
+    const QMetaObject &meta = AppPalette::staticMetaObject;
+    const int index = meta.indexOfProperty(role.toLatin1().constData());
+    return index < 0 ? QColor() : meta.property(index).readOnGadget(&palette).value<QColor>();
 }
 
 }  // namespace marvu

@@ -14,6 +14,8 @@ QrCode::QrCode(QQuickItem *parent) : QQuickPaintedItem(parent)
     setFillColor(Qt::white);
 }
 
+QrCode::~QrCode() = default;
+
 void QrCode::setText(const QString &text)
 {
     if (text == m_text)
@@ -47,6 +49,12 @@ void QrCode::setLogoSource(const QString &source)
     if (source == m_logoSource)
         return;
     m_logoSource = source;
+    m_logo.reset();
+    if (!source.isEmpty()) {
+        auto logo = std::make_unique<QSvgRenderer>(source);
+        if (logo->isValid())
+            m_logo = std::move(logo);
+    }
     update();
     emit logoChanged();
 }
@@ -75,16 +83,13 @@ void QrCode::paint(QPainter *painter)
     if (!m_matrix || edge <= 0)
         return;
     m_matrix->paintModules(*painter, edge, m_quietZone);
-    if (m_logoSource.isEmpty() || m_logoSize <= 0)
-        return;
-    QSvgRenderer logo(m_logoSource);
-    if (!logo.isValid())
+    if (!m_logo || m_logoSize <= 0)
         return;
     const qreal side = std::min<qreal>(m_logoSize, edge);
     const QRectF area((edge - side) / 2, (edge - side) / 2, side, side);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    logo.render(painter, area);
+    m_logo->render(painter, area);
     painter->restore();
 }
 

@@ -5,7 +5,10 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+
+class QSvgRenderer;
 
 namespace marvu {
 
@@ -29,6 +32,7 @@ public:
     Q_ENUM(Level)
 
     explicit QrCode(QQuickItem *parent = nullptr);
+    ~QrCode() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -59,6 +63,8 @@ private:
     int m_quietZone = 10;
     std::optional<QrMatrix> m_matrix;
     QString m_logoSource;
+    // Parsed once per source; null when there is none or it does not load.
+    std::unique_ptr<QSvgRenderer> m_logo;
     int m_logoSize = 40;
 };
 

@@ -1,8 +1,16 @@
 #include "views/screen_view_model.h"
 
 #include "l10n/locale_notifier.h"
+#include "providers/auth_provider.h"
+#include "providers/server_list_providers.h"
+#include "providers/vpn_notifier_connector.h"
+#include "screens/screen_routes.h"
+#include "screens/world_map/node_dialogs_provider.h"
+#include "services/node_dialogs.h"
+#include "services/select_and_connect.h"
 #include "state/provider_container.h"
 #include "views/app_hosts.h"
+#include "views/navigator.h"
 
 #include <QQmlEngine>
 
@@ -60,6 +68,27 @@ QString ScreenViewModel::languageCode() const
 QString ScreenViewModel::text(const char *key) const
 {
     return m_localizations->text(key);
+}
+
+bool ScreenViewModel::requireSignIn()
+{
+    if (container().read(authProvider).status() == AuthStatus::authenticated)
+        return true;
+    navigator().push(loginScreenRoute());
+    return false;
+}
+
+bool ScreenViewModel::tapListedNode(const QString &serverId)
+{
+    const std::optional<Server> server =
+        serverWithId(container().read(serverListProvider).valueOr(ServerList()), serverId);
+    if (!server)
+        return false;
+    const std::unique_ptr<NodeDialogs> nodeDialogs = container().read(nodeDialogsProvider)(*m_context, localizations());
+    return selectAndConnect(NodeTapContext{container().notifier(selectedServerProvider),
+                                           VpnNotifierConnector::of(container()), *nodeDialogs, snackbar(),
+                                           localizations()},
+                            *server);
 }
 
 ProviderContainer &ScreenViewModel::container() const

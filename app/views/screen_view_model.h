@@ -19,8 +19,6 @@ class Navigator;
 class ProviderContainer;
 class ShareSheet;
 class SnackbarHost;
-class Clipboard;
-class ShareSheet;
 
 // Base of the screens' view models. Made in QML, a view model starts once its properties are set,
 // with the engine's hosts and the root scope (AppHosts::contextOf); tests and C++ callers make it
@@ -62,6 +60,12 @@ protected:
     // A text of the active localization by key.
     QString text(const char *key) const;
     const AppLocalizations &localizations() const { return *m_localizations; }
+
+    // True when signed in; otherwise the sign-in page is pushed.
+    bool requireSignIn();
+    // Tapping the listed node with this id (selectAndConnect), with the node dialogs of
+    // nodeDialogsProvider. True when a connect was started; an unlisted id does nothing.
+    bool tapListedNode(const QString &serverId);
 
 private:
     void classBegin() override {}

@@ -1,6 +1,7 @@
 #include "views/world_map_dot.h"
 
 #include "services/node_choice.h"
+#include "views/health_colors.h"
 #include "views/world_map_geometry.h"
 
 #include <QLineF>
@@ -9,15 +10,6 @@ namespace marvu {
 namespace {
 
 constexpr double tapReach = 40.0;
-
-QColor healthColor(const QString &health, const AppPalette &palette)
-{
-    if (health == QLatin1String("red"))
-        return palette.danger;
-    if (health == QLatin1String("yellow"))
-        return palette.warning;
-    return palette.success;
-}
 
 bool isLocked(const Server &server, bool userPaid)
 {
@@ -40,7 +32,7 @@ QList<WorldMapDot> projectDots(const QList<Server> &servers, bool userPaid, cons
         const std::optional<Server> best = pickBest(group.servers, {});
         if (!best)
             continue;
-        dots.append(WorldMapDot{*best, projectToMap(*position), healthColor(best->health, palette),
+        dots.append(WorldMapDot{*best, projectToMap(*position), paletteColor(palette, healthDotColor(best->health)),
                                 best->status != QLatin1String("online"), isLocked(*best, userPaid)});
     }
     return dots;

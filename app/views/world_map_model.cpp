@@ -9,6 +9,17 @@
 #include "state/provider_container.h"
 
 namespace marvu {
+namespace {
+
+// Of the connected node the map reads only its id and its country.
+bool sameMapNode(const std::optional<Server> &a, const std::optional<Server> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->id == b->id && a->countryCode == b->countryCode;
+}
+
+}  // namespace
 
 WorldMapModel::WorldMapModel(QObject *parent) : ScreenViewModel(parent)
 {
@@ -35,7 +46,12 @@ void WorldMapModel::started()
     m_vpnSubscription = container().listen(
         vpnProvider,
         [this](const auto &, const VpnState &next) {
-            m_connected = next.status() == VpnStatus::connected ? next.connectedServer() : std::nullopt;
+            std::optional<Server> connected =
+                next.status() == VpnStatus::connected ? next.connectedServer() : std::nullopt;
+            // Most states (a log line, the counters) leave the connected node as it was.
+            if (sameMapNode(connected, m_connected))
+                return;
+            m_connected = std::move(connected);
             rebuild();
         },
         ListenStart::fireImmediately);
@@ -43,8 +59,12 @@ void WorldMapModel::started()
         authProvider,
         [this](const auto &, const AuthState &next) {
             const std::optional<User> &user = next.user();
-            m_userCountry = user && user->clientGeo ? user->clientGeo->country : std::nullopt;
-            m_userPaid = user && user->isPaid();
+            std::optional<QString> country = user && user->clientGeo ? user->clientGeo->country : std::nullopt;
+            const bool paid = user && user->isPaid();
+            if (country == m_userCountry && paid == m_userPaid)
+                return;
+            m_userCountry = std::move(country);
+            m_userPaid = paid;
             rebuild();
         },
         ListenStart::fireImmediately);
@@ -173,7 +193,7 @@ void WorldMapModel::rebuild()
     }
     if (repaint)
         emit sceneChanged();
-    syncPulse(m_scene.highlighted());
+    setPulseRunning(m_scene.highlighted());
 }
 
 std::optional<QPointF> WorldMapModel::resolvePin() const
@@ -203,18 +223,11 @@ void WorldMapModel::setView(const WorldMapView &view)
     emit viewChanged();
 }
 
-void WorldMapModel::syncPulse(bool highlighted)
-{
-    m_highlighted = highlighted;
-    if (highlighted != m_pulseRunning)
-        setPulseRunning(highlighted);
-}
-
 void WorldMapModel::followLifecycle(AppLifecycleState state)
 {
     switch (state) {
     case AppLifecycleState::resumed:
-        if (m_highlighted)
+        if (m_scene.highlighted())
             setPulseRunning(true);
         break;
     case AppLifecycleState::paused:

@@ -102,7 +102,6 @@ private:
     void rebuild();
     void updateView();
     void setView(const WorldMapView &view);
-    void syncPulse(bool highlighted);
     void setPulseRunning(bool running);
     void followLifecycle(AppLifecycleState state);
     std::optional<QPointF> resolvePin() const;
@@ -113,7 +112,6 @@ private:
     WorldMapView m_view;
     WorldMapScene m_scene;
     bool m_built = false;
-    bool m_highlighted = false;
     bool m_pulseRunning = false;
     bool m_startViewScheduled = false;
     bool m_startViewShown = false;

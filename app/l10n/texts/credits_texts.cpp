@@ -74,6 +74,17 @@ constexpr TextEntry english[] = {
     {"rewardRulesHero", "Invite friends, earn VIP together"},
     {"rewardRulesFootnote",
      "Credits redeem for VIP membership time. Abnormal activity may have rewards withheld."},
+    {"creditReasonRedeemVip", "Redeemed VIP"},
+    {"creditReasonReferralConnect", "Referral · connect reward"},
+    {"creditReasonReferralActivated", "Referral · activation reward"},
+    {"creditReasonReferralPaidBonus", "Referral · paid bonus"},
+    {"creditReasonReferralClawback", "Referral clawback (refund)"},
+    {"creditReasonReferralClawbackReversed", "Referral clawback reversed"},
+    {"creditReasonPurchaseRebate", "Purchase rebate"},
+    {"creditReasonPurchaseRebateClawback", "Purchase rebate clawback (refund)"},
+    {"creditReasonPurchaseRebateClawbackReversed", "Rebate clawback reversed"},
+    {"creditReasonFraudReversal", "Fraud reversal (credits voided)"},
+    {"creditReasonAdminAdjustment", "Admin adjustment"},
 };
 
 constexpr TextEntry chinese[] = {
@@ -138,6 +149,17 @@ constexpr TextEntry chinese[] = {
     {"rewardRulesPaused", "邀请奖励活动暂停中。"},
     {"rewardRulesHero", "邀请好友，一起赚会员"},
     {"rewardRulesFootnote", "积分可兑换 VIP 会员时长。如检测到异常行为，平台有权暂缓或取消奖励。"},
+    {"creditReasonRedeemVip", "兑换 VIP"},
+    {"creditReasonReferralConnect", "邀请·连接奖励"},
+    {"creditReasonReferralActivated", "邀请·激活奖励"},
+    {"creditReasonReferralPaidBonus", "邀请·付费奖金"},
+    {"creditReasonReferralClawback", "邀请·退款扣回"},
+    {"creditReasonReferralClawbackReversed", "邀请·扣回撤销"},
+    {"creditReasonPurchaseRebate", "购买返积分"},
+    {"creditReasonPurchaseRebateClawback", "购买返积分·退款扣回"},
+    {"creditReasonPurchaseRebateClawbackReversed", "返积分·扣回撤销"},
+    {"creditReasonFraudReversal", "违规冲正（积分作废）"},
+    {"creditReasonAdminAdjustment", "管理员调整"},
 };
 
 }  // namespace

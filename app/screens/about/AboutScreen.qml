@@ -54,6 +54,7 @@ Rectangle {
 
             AppLogo {
                 Layout.alignment: Qt.AlignHCenter
+                size: 88
             }
 
             Text {

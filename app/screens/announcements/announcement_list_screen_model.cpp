@@ -1,29 +1,17 @@
 #include "screens/announcements/announcement_list_screen_model.h"
 
+#include "l10n/date_format.h"
 #include "providers/announcement_providers.h"
 #include "providers/url_launcher_provider.h"
 #include "screens/announcements/announcement_preview.h"
 #include "services/announcement_service.h"
 #include "state/provider_container.h"
-#include "utils/completer.h"
+#include "state/reload_and_wait.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
 #include "views/open_external_url.h"
 
 namespace marvu {
-namespace {
-
-QString dateOf(const IsoTime &time)
-{
-    const IsoTime::Fields fields = time.fields();
-    return QStringLiteral("%1-%2-%3")
-        .arg(fields.year)
-        .arg(fields.month, 2, 10, QLatin1Char('0'))
-        .arg(fields.day, 2, 10, QLatin1Char('0'));
-}
-
-}  // namespace
-
 AnnouncementListScreenModel::AnnouncementListScreenModel(QObject *parent) : ScreenViewModel(parent)
 {
     connect(this, &ScreenViewModel::localizationChanged, this, &AnnouncementListScreenModel::changed);
@@ -77,7 +65,7 @@ QVariantList AnnouncementListScreenModel::cards() const
         cards.append(QVariantMap{
             {QStringLiteral("id"), announcement.id},
             {QStringLiteral("category"), category.value_or(QString())},
-            {QStringLiteral("date"), announcement.createdAt ? dateOf(*announcement.createdAt) : QString()},
+            {QStringLiteral("date"), announcement.createdAt ? formatYmd(*announcement.createdAt) : QString()},
             {QStringLiteral("title"), announcement.title(language)},
             {QStringLiteral("preview"), plainPreview(content)},
             {QStringLiteral("content"), content},
@@ -122,17 +110,8 @@ QCoro::Task<void> AnnouncementListScreenModel::refreshNow()
     const AliveToken alive = aliveToken();
     m_refreshing = true;
     container().read(announcementServiceProvider)->invalidate();
-    container().invalidate(announcementsProvider);
     emit changed();
-    const Completer<void> loaded;
-    ProviderSubscription watch = container().listen(
-        announcementsProvider,
-        [loaded](const auto &, const AsyncValue<QList<Announcement>> &next) {
-            if (!next.isLoading())
-                loaded.complete();
-        },
-        ListenStart::fireImmediately);
-    co_await loaded.future();
+    co_await reloadAndWait(container(), announcementsProvider);
     if (!alive.isAlive())
         co_return;
     m_refreshing = false;

@@ -1,5 +1,6 @@
 #include "screens/gate/auth_gate_controller.h"
 
+#include "models/user.h"
 #include "providers/auth_provider.h"
 #include "providers/onboarding_provider.h"
 #include "providers/timing_providers.h"
@@ -14,8 +15,6 @@
 #include "views/navigator.h"
 #include "views/snackbar_host.h"
 
-#include <algorithm>
-
 namespace marvu {
 namespace {
 
@@ -25,11 +24,6 @@ const QString UpdateTag = QStringLiteral("Update");
 QUrl quotaWallPage()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/gate/QuotaWallSheet.qml"));
-}
-
-bool paidRole(const QString &role)
-{
-    return role == QLatin1String("vip") || role == QLatin1String("svip");
 }
 
 }  // namespace
@@ -257,10 +251,8 @@ void AuthGateController::maybeShowQuotaNudge()
     if (m_quotaNudgeShown)
         return;
     const std::optional<User> user = authState().user();
-    if (!user || user->isPaid() || !user->bytesQuota || !user->bytesUsed || *user->bytesQuota < 1)
-        return;
-    const double ratio = std::clamp(double(*user->bytesUsed) / double(*user->bytesQuota), 0.0, 1.0);
-    if (ratio < nudgeRatio || ratio >= 1.0)
+    const std::optional<double> ratio = user ? quotaFraction(*user) : std::nullopt;
+    if (!ratio || *ratio < nudgeRatio || *ratio >= 1.0)
         return;
     m_quotaNudgeShown = true;
     SnackMessage nudge = SnackMessage::plain(text("gateNudgeText"));
@@ -293,7 +285,7 @@ QCoro::Task<void> AuthGateController::showQuotaWall()
     DialogRequest wall;
     wall.page = quotaWallPage();
     wall.properties.insert(QStringLiteral("title"), text("gateWallTitle"));
-    wall.properties.insert(QStringLiteral("body"), text(paidRole(role) ? "gateWallBodyPaid" : "gateWallBodyFree"));
+    wall.properties.insert(QStringLiteral("body"), text(isPaidRole(role) ? "gateWallBodyPaid" : "gateWallBodyFree"));
     wall.properties.insert(QStringLiteral("actionLabel"), text("gateViewMembership"));
     wall.properties.insert(QStringLiteral("laterLabel"), text("gateWallLater"));
     const QVariant choice = co_await dialogs().present(std::move(wall));

@@ -2,12 +2,11 @@
 
 #include "providers/auth_provider.h"
 #include "providers/faq_providers.h"
-#include "screens/screen_routes.h"
 #include "screens/tickets/ticket_entry.h"
 #include "screens/tickets/ticket_routes.h"
 #include "services/faq_service.h"
 #include "state/provider_container.h"
-#include "utils/completer.h"
+#include "state/reload_and_wait.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
 
@@ -92,14 +91,10 @@ void HelpCenterScreenModel::toggle(const QString &id)
     emit changed();
 }
 
-bool HelpCenterScreenModel::isSignedIn()
-{
-    return container().read(authProvider).status() == AuthStatus::authenticated;
-}
-
 void HelpCenterScreenModel::openTickets()
 {
-    navigator().push(isSignedIn() ? ticketListRoute() : loginScreenRoute());
+    if (requireSignIn())
+        navigator().push(ticketListRoute());
 }
 
 void HelpCenterScreenModel::contactUs()
@@ -109,10 +104,8 @@ void HelpCenterScreenModel::contactUs()
 
 QCoro::Task<void> HelpCenterScreenModel::contactUsNow()
 {
-    if (!isSignedIn()) {
-        navigator().push(loginScreenRoute());
+    if (!requireSignIn())
         co_return;
-    }
     co_await startTicketCreation({&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()});
 }
 
@@ -126,17 +119,8 @@ QCoro::Task<void> HelpCenterScreenModel::refreshNow()
     const AliveToken alive = aliveToken();
     m_refreshing = true;
     container().read(faqServiceProvider)->invalidate();
-    container().invalidate(faqProvider);
     emit changed();
-    const Completer<void> loaded;
-    ProviderSubscription watch = container().listen(
-        faqProvider,
-        [loaded](const auto &, const AsyncValue<QList<FaqCategory>> &next) {
-            if (!next.isLoading())
-                loaded.complete();
-        },
-        ListenStart::fireImmediately);
-    co_await loaded.future();
+    co_await reloadAndWait(container(), faqProvider);
     if (!alive.isAlive())
         co_return;
     m_refreshing = false;

@@ -57,8 +57,6 @@ protected:
     void started() override;
 
 private:
-    bool isSignedIn();
-
     QString m_query;
     QSet<QString> m_expandedIds;
     bool m_refreshing = false;

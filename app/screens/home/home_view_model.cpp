@@ -6,7 +6,6 @@
 #include "providers/preferences_store_provider.h"
 #include "providers/server_list_providers.h"
 #include "providers/timing_providers.h"
-#include "providers/vpn_notifier_connector.h"
 #include "providers/vpn_provider.h"
 #include "screens/home/home_status_text.h"
 #include "screens/plans/plans_screen_model.h"
@@ -14,7 +13,6 @@
 #include "services/app_lifecycle.h"
 #include "services/node_choice.h"
 #include "services/preferences_store.h"
-#include "services/select_and_connect.h"
 #include "utils/clock.h"
 #include "utils/spawn_detached.h"
 #include "views/dialog_presenter.h"
@@ -37,6 +35,13 @@ std::optional<QString> expiryText(const std::optional<User> &user)
     if (!user || !user->vipExpiresAt)
         return std::nullopt;
     return user->vipExpiresAt->toIsoString();
+}
+
+bool onlyLogLinesDiffer(const VpnState &previous, const VpnState &next)
+{
+    VpnStateChanges lines;
+    lines.logLines = next.logLines();
+    return previous.logLines() != next.logLines() && previous.copyWith(lines) == next;
 }
 
 bool consentBlocksConnecting(const std::optional<VpnConsentCause> &cause)
@@ -64,7 +69,6 @@ void HomeViewModel::started()
     if (m_lifecycle->state() == AppLifecycleState::resumed)
         startClock();
     redrawClock();
-    m_batteryBanner = m_battery->shouldShowBanner();
     m_dismissedExpiry = m_preferences->getString(expiryDismissedKey);
 
     m_authWatch = container().listen(
@@ -90,6 +94,9 @@ void HomeViewModel::started()
         ListenStart::fireImmediately);
     m_vpnWatch = container().listen(vpnProvider, [this](const std::optional<VpnState> &previous, const VpnState &next) {
         m_vpn = next;
+        // The engine publishes a state for every log line; home shows none of them.
+        if (previous && onlyLogLinesDiffer(*previous, next))
+            return;
         emit changed();
         redrawClock();
         onVpnStateChange(previous, next);
@@ -228,22 +235,14 @@ void HomeViewModel::pressConnect()
         spawnDetached(confirmDisconnect());
         return;
     default:
-        if (requireAuth())
+        if (requireSignIn())
             connectToServer();
     }
 }
 
-bool HomeViewModel::requireAuth()
-{
-    if (container().read(authProvider).status() == AuthStatus::authenticated)
-        return true;
-    navigator().push(loginScreenRoute());
-    return false;
-}
-
 void HomeViewModel::connectToServer()
 {
-    const std::shared_ptr<const Server> chosen = selected();
+    const std::shared_ptr<const Server> chosen = m_selected;
     const QList<Server> list = servers();
     const std::optional<Server> target =
         chosen ? std::optional<Server>(*chosen)
@@ -274,7 +273,7 @@ QCoro::Task<void> HomeViewModel::confirmDisconnect()
 
 void HomeViewModel::tryAnotherServer()
 {
-    const std::shared_ptr<const Server> chosen = selected();
+    const std::shared_ptr<const Server> chosen = m_selected;
     QSet<QString> excluded = vpn().lastTriedNodeIds();
     if (chosen)
         excluded.insert(chosen->id);
@@ -296,7 +295,7 @@ void HomeViewModel::tryAnotherServer()
 void HomeViewModel::switchToGlobalAndReconnect()
 {
     container().notifier(appModeProvider).setSmartRouteCn(false);
-    if (const std::shared_ptr<const Server> chosen = selected())
+    if (const std::shared_ptr<const Server> chosen = m_selected)
         spawnDetached(vpn().connect(*chosen, false));
     else
         tryAnotherServer();
@@ -309,25 +308,25 @@ void HomeViewModel::openVpnSettings()
 
 void HomeViewModel::openServerList()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(serverListScreenRoute());
 }
 
 void HomeViewModel::openWorldMap()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(worldMapScreenRoute());
 }
 
 void HomeViewModel::openAnnouncements()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(announcementListScreenRoute());
 }
 
 void HomeViewModel::openInvite()
 {
-    if (requireAuth())
+    if (requireSignIn())
         navigator().push(referralScreenRoute());
 }
 
@@ -363,44 +362,25 @@ void HomeViewModel::closeBanner()
     emit changed();
 }
 
-void HomeViewModel::onMapDotTap(const Server &server)
-{
-    if (!requireAuth())
-        return;
-    ScreenNodeDialogs nodeDialogs(dialogs(), navigator(), localizations());
-    selectAndConnect(NodeTapContext{container().notifier(selectedServerProvider), VpnNotifierConnector::of(container()),
-                                    nodeDialogs, snackbar(), localizations()},
-                     server);
-}
-
 void HomeViewModel::tapMapDot(const QString &serverId)
 {
-    const QList<Server> list = servers();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Server &server) { return server.id == serverId; });
-    if (found != list.end())
-        onMapDotTap(*found);
+    if (requireSignIn())
+        tapListedNode(serverId);
 }
 
 void HomeViewModel::onVpnStateChange(const std::optional<VpnState> &previous, const VpnState &next)
 {
-    const bool ended = next.status() == VpnStatus::disconnected || next.status() == VpnStatus::error;
     const bool counted = previous && previous->status() == VpnStatus::connected &&
                          next.status() == VpnStatus::disconnected && !next.isAutoReconnect() &&
                          next.lastSessionMinutes().value_or(0) >= countedSessionMinutes;
-    if (counted) {
-        m_battery->markSessionCompleted();
-        m_rating->recordSession();
-        if (!m_battery->shouldShowBanner()) {
-            if (container().read(authProvider).status() != AuthStatus::authenticated)
-                return;
-            if (m_rating->shouldPrompt()) {
-                m_rating->markPrompted();
-                showRatingNudge();
-            }
-        }
+    if (!counted)
+        return;
+    m_battery->markSessionCompleted();
+    m_rating->recordSession();
+    if (container().read(authProvider).status() == AuthStatus::authenticated && m_rating->shouldPrompt()) {
+        m_rating->markPrompted();
+        showRatingNudge();
     }
-    if (ended)
-        m_batteryBanner = m_battery->shouldShowBanner();
 }
 
 void HomeViewModel::showRatingNudge()
@@ -440,11 +420,6 @@ void HomeViewModel::stopClock()
 QList<Server> HomeViewModel::servers() const
 {
     return container().read(serverListProvider).valueOr(ServerList());
-}
-
-std::shared_ptr<const Server> HomeViewModel::selected() const
-{
-    return container().read(selectedServerProvider);
 }
 
 VpnNotifier &HomeViewModel::vpn() const

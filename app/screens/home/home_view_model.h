@@ -90,7 +90,6 @@ public:
     Q_INVOKABLE void bannerAction();
     Q_INVOKABLE void closeBanner();
     // A dot of the map preview: connects to the node after the sign-in rule.
-    void onMapDotTap(const Server &server);
     Q_INVOKABLE void tapMapDot(const QString &serverId);
 
 signals:
@@ -101,7 +100,6 @@ protected:
     void started() override;
 
 private:
-    bool requireAuth();
     void connectToServer();
     QCoro::Task<void> confirmDisconnect();
     void onVpnStateChange(const std::optional<VpnState> &previous, const VpnState &next);
@@ -111,7 +109,6 @@ private:
     void stopClock();
     void redrawClock();
     QList<Server> servers() const;
-    std::shared_ptr<const Server> selected() const;
     VpnNotifier &vpn() const;
 
     std::shared_ptr<TimerSource> m_timers;
@@ -120,7 +117,6 @@ private:
     std::unique_ptr<BatteryOptimizationService> m_battery;
     std::unique_ptr<RatingNudgeService> m_rating;
     std::shared_ptr<PreferencesStore> m_preferences;
-    bool m_batteryBanner = false;
     std::optional<QString> m_dismissedExpiry;
     bool m_degradedClosed = false;
     VpnState m_vpn;

@@ -39,7 +39,7 @@ QString ProfileScreenModel::username() const
 
 QString ProfileScreenModel::roleKind() const
 {
-    if (m_user && (m_user->role == QLatin1String("svip") || m_user->role == QLatin1String("vip")))
+    if (m_user && isPaidRole(m_user->role))
         return m_user->role;
     return QStringLiteral("free");
 }

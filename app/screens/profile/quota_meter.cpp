@@ -1,16 +1,8 @@
 #include "screens/profile/quota_meter.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace marvu {
-
-std::optional<double> quotaFraction(const User &user)
-{
-    if (user.isPaid() || !user.bytesQuota || !user.bytesUsed || *user.bytesQuota < 1)
-        return std::nullopt;
-    return std::clamp(double(*user.bytesUsed) / double(*user.bytesQuota), 0.0, 1.0);
-}
 
 QuotaMeterLook quotaMeterLook(double fraction)
 {

@@ -3,15 +3,10 @@
 #include "providers/auth_provider.h"
 #include "providers/latency_providers.h"
 #include "providers/server_list_providers.h"
-#include "providers/vpn_notifier_connector.h"
 #include "providers/vpn_provider.h"
-#include "services/select_and_connect.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
-#include "views/node_offer_dialogs.h"
 #include "views/snackbar_host.h"
-
-#include <algorithm>
 
 namespace marvu {
 namespace {
@@ -134,15 +129,7 @@ void ServerListViewModel::toggle(const QString &countryCode)
 
 void ServerListViewModel::tapNode(const QString &serverId)
 {
-    const std::optional<Server> server = findServer(serverId);
-    if (!server)
-        return;
-    ScreenNodeDialogs nodeDialogs(dialogs(), navigator(), localizations());
-    const bool connecting =
-        selectAndConnect(NodeTapContext{container().notifier(selectedServerProvider), VpnNotifierConnector::of(container()),
-                                        nodeDialogs, snackbar(), localizations()},
-                         *server);
-    if (connecting)
+    if (tapListedNode(serverId))
         navigator().pop();
 }
 
@@ -232,14 +219,6 @@ void ServerListViewModel::rebuildRows()
         m_models.at(i)->setRows(buildServerTabRows(input, localizations()));
     }
     emit changed();
-}
-
-std::optional<Server> ServerListViewModel::findServer(const QString &serverId) const
-{
-    const QList<Server> servers = m_list.valueOr({});
-    const auto found =
-        std::find_if(servers.begin(), servers.end(), [&](const Server &server) { return server.id == serverId; });
-    return found == servers.end() ? std::nullopt : std::optional<Server>(*found);
 }
 
 }  // namespace marvu

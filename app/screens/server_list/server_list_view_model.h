@@ -70,7 +70,6 @@ private:
     void rebuildTabs();
     void rebuildRows();
     void invalidateLatencies();
-    std::optional<Server> findServer(const QString &serverId) const;
 
     AsyncValue<QList<Server>> m_list = AsyncValue<QList<Server>>::loading();
     std::optional<QString> m_role;

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/country_lookup.h"
+#include "models/user.h"
 #include "screens/server_list/unlock_chips.h"
 #include "views/health_colors.h"
 
@@ -9,11 +10,6 @@
 
 namespace marvu {
 namespace {
-
-bool isPaidRole(const std::optional<QString> &role)
-{
-    return role == QLatin1String("vip") || role == QLatin1String("svip");
-}
 
 // The look a node lends to its own row or to its country's header.
 ServerRow rowLook(const Server &node, const LatencyMap &latencies, const AppLocalizations &texts)
@@ -103,7 +99,7 @@ void appendSection(QList<ServerRow> &rows, QList<ServerRow> section)
 
 QList<ServerTab> serverTabsForRole(const std::optional<QString> &role, const AppLocalizations &texts)
 {
-    if (isPaidRole(role))
+    if (role && isPaidRole(*role))
         return {{QStringLiteral("VIP"), true, texts.text("serverListTabVip")},
                 {QStringLiteral("SVIP"), false, texts.text("serverListTabSvip")}};
     return {{QStringLiteral("FREE"), true, texts.text("serverListTabFree")},

@@ -2,9 +2,8 @@
 
 #include "providers/app_update_manifest_notifier.h"
 #include "providers/app_update_providers.h"
-#include "screens/update/update_dialog.h"
-#include "state/root_scope.h"
-#include "views/screen_context.h"
+#include "screens/gate/gate_update_hooks.h"
+#include "screens/gate/single_update_dialog.h"
 
 namespace marvu {
 
@@ -15,16 +14,15 @@ bool ManifestAboutUpdateCheck::build()
 
 QCoro::Task<void> ManifestAboutUpdateCheck::refreshAuthenticated()
 {
-    co_await ref().notifier(appUpdateManifestProvider).refreshAuthenticated();
+    const std::shared_ptr<GateUpdateHooks> hooks = ref().read(gateUpdateHooksProvider);
+    co_await hooks->refreshAuthenticated();
 }
 
 QCoro::Task<void> ManifestAboutUpdateCheck::showUpdateDialog(DialogPresenter &dialogs)
 {
-    const AppUpdateManifest manifest = ref().read(appUpdateManifestProvider);
-    ScreenContext context;
-    context.container = &RootScope::current();
-    context.dialogs = &dialogs;
-    co_await UpdateDialog::showIfNeeded(context, manifest);
+    // The gate's dialog: an offer that comes while another update dialog is open opens none.
+    const std::shared_ptr<SingleUpdateDialog> dialog = ref().read(singleUpdateDialogProvider);
+    co_await dialog->showIfNeeded(dialogs, ref().read(gateUpdateHooksProvider)->currentManifest());
 }
 
 }  // namespace marvu

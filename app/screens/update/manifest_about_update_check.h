@@ -4,7 +4,8 @@
 
 namespace marvu {
 
-// The about screen's update line over the current update offer and the update dialog.
+// The about screen's update line over the current update offer, checked and shown through the gate's
+// update hooks and its one update dialog.
 class ManifestAboutUpdateCheck final : public AboutUpdateCheck {
 public:
     QCoro::Task<void> refreshAuthenticated() override;

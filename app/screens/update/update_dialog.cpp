@@ -4,7 +4,6 @@
 #include "providers/timing_providers.h"
 #include "services/app_update_service.h"
 #include "services/http_cancellation.h"
-#include "services/logger_service.h"
 #include "services/update_host.h"
 #include "services/update_mirrors_exhausted_exception.h"
 #include "services/update_signature_exception.h"
@@ -29,8 +28,6 @@ QString megabytes(qint64 bytes)
 
 }  // namespace
 
-const QString UpdateDialog::buildFlavor = QStringLiteral("prod");
-
 UpdateDialog::UpdateDialog(AppUpdateManifest manifest, std::optional<UpdaterResult> lastAttempt, QObject *parent)
     : ScreenViewModel(parent), m_manifest(std::move(manifest)), m_lastAttempt(std::move(lastAttempt)),
       m_cancelToken(std::make_shared<HttpCancellation>())
@@ -47,11 +44,6 @@ QCoro::Task<void> UpdateDialog::showIfNeeded(ScreenContext context, AppUpdateMan
 {
     if (manifest.action == UpdateAction::none)
         co_return;
-    if (buildFlavor.toLower() == u"staging") {
-        LoggerService::instance().i(QStringLiteral("Update"),
-                                    QStringLiteral("suppressed on staging flavor (manifest targets the production app id)"));
-        co_return;
-    }
     const std::unique_ptr<UpdateDialog> dialog =
         std::make_unique<UpdateDialog>(std::move(manifest), std::move(lastAttempt));
     dialog->start(context);

@@ -54,8 +54,6 @@ public:
     static constexpr double bytesPerMegabyte = 1048576.0;
     // Progress redraws only for a change of at least this fraction.
     static constexpr double progressStep = 0.005;
-    // The build flavour; a staging build shows no update dialog.
-    static const QString buildFlavor;
 
     UpdateDialog(AppUpdateManifest manifest, std::optional<UpdaterResult> lastAttempt, QObject *parent = nullptr);
     ~UpdateDialog() override;

@@ -4,15 +4,19 @@
 #include "fixtures/ui/fake_snackbar_host.h"
 #include "fixtures/ui/held_dialog_presenter.h"
 #include "l10n/locale_notifier.h"
+#include "providers/app_update_providers.h"
 #include "providers/auth_provider.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/timing_providers.h"
 #include "providers/vpn_provider.h"
 #include "screens/gate/auth_gate_controller.h"
+#include "screens/gate/single_update_dialog.h"
 #include "screens/plans/plans_screen_model.h"
+#include "screens/update/manifest_about_update_check.h"
 #include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
+#include "utils/spawn_detached.h"
 #include "unit/gate/gate_doubles.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +71,8 @@ protected:
                 appLifecycleProvider.overrideWithValue(m_lifecycle),
                 gateServicesProvider.overrideWithValue(m_services),
                 gateUpdateHooksProvider.overrideWithValue(m_updates),
+                appUpdateServiceProvider.overrideWithValue(nullptr),
+                aboutUpdateCheckProvider.overrideWith([] { return std::make_unique<ManifestAboutUpdateCheck>(); }),
                 authProvider.overrideWith([] { return std::make_unique<ScriptedAuthNotifier>(); }),
                 vpnProvider.overrideWith([this] { return std::make_unique<RecordingVpnNotifier>(&m_events); }),
             });
@@ -355,6 +361,29 @@ TEST_F(AuthGateTest, UpgradeRequiredAnswersOpenOneUpdateDialogAtATime)
     m_services->upgradeRequired();
     frame();
     EXPECT_EQ(m_updates->openDialogs, 2) << "once closed, the next 426 may open it again";
+    m_updates->closed.complete();
+    flushMicrotasks();
+}
+
+TEST_F(AuthGateTest, TheAboutPageChecksAndOpensTheSameSingleUpdateDialog)
+{
+    m_updates->authenticatedAction = UpdateOfferAction::optional;
+    AboutUpdateCheck &about = scope().notifier(aboutUpdateCheckProvider);
+    spawnDetached(about.refreshAuthenticated());
+    flushMicrotasks();
+    EXPECT_EQ(m_events, QStringList({"refreshAuthenticated"}));
+
+    spawnDetached(scope().read(singleUpdateDialogProvider)->showIfNeeded(m_dialogs, m_updates->currentManifest()));
+    spawnDetached(about.showUpdateDialog(m_dialogs));
+    flushMicrotasks();
+    EXPECT_EQ(m_updates->openDialogs, 1) << "no second dialog over the open one";
+
+    m_updates->closed.complete();
+    flushMicrotasks();
+    m_updates->closed = Completer<void>();
+    spawnDetached(about.showUpdateDialog(m_dialogs));
+    flushMicrotasks();
+    EXPECT_EQ(m_updates->openDialogs, 2);
     m_updates->closed.complete();
     flushMicrotasks();
 }

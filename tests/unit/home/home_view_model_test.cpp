@@ -130,7 +130,7 @@ TEST_F(HomeViewModelTest, AGuestGetsTheSignInScreenForAccountActionsOnly)
         {[&] { screen.openWorldMap(); }, "LoginScreen.qml"},
         {[&] { screen.openInvite(); }, "LoginScreen.qml"},
         {[&] { screen.openAnnouncements(); }, "LoginScreen.qml"},
-        {[&] { screen.onMapDotTap(node("jp-1")); }, "LoginScreen.qml"},
+        {[&] { screen.tapMapDot(QStringLiteral("jp-1")); }, "LoginScreen.qml"},
         {[&] { screen.openSupport(); }, "HelpCenterScreen.qml"},
         {[&] { screen.openAppMode(); }, "AppModeScreen.qml"},
     };
@@ -334,7 +334,7 @@ TEST_F(HomeViewModelTest, AGuestIsNeverPromptedAndNothingIsMarked)
 
 TEST_F(HomeViewModelTest, AMapDotConnectsThroughTheNodeChoice)
 {
-    home().onMapDotTap(node("sg-1"));
+    home().tapMapDot(QStringLiteral("sg-1"));
     EXPECT_EQ(connectedIds(), QStringList({"sg-1"}));
     home().tapMapDot(QStringLiteral("hk-1"));
     ASSERT_EQ(m_dialogs.requests.size(), 1);

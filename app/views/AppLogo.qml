@@ -1,18 +1,22 @@
 import QtQuick
 import Marvu
 
-// The application's mark on the sign-in pages: a lock on the brand gradient.
+// The application's mark: a lock on the brand gradient.
 RoundedGradientRect {
-    implicitWidth: 80
-    implicitHeight: 80
-    radius: 22
+    id: logo
+
+    property real size: 80
+
+    implicitWidth: size
+    implicitHeight: size
+    radius: size * 0.275
     startColor: "#16307A"
     endColor: "#1565C0"
 
     MaterialIcon {
         anchors.centerIn: parent
         name: "vpn_lock"
-        size: 44
+        size: logo.size * 0.55
         color: "white"
     }
 }
