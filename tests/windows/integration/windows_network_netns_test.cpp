@@ -57,4 +57,17 @@ TEST_F(WindowsNetworkInNamespace, FindsTheTunDeviceByNameAndReadsItsRoutes)
     ASSERT_TRUE(chosen) << listed;
     EXPECT_EQ(chosen->interfaceIndex, *tun);
     EXPECT_EQ(findPhysicalDefaultRoute(network, IpFamily::V4, *tun), std::nullopt) << listed;
+
+}
+
+TEST_F(WindowsNetworkInNamespace, SeesTheTunDeviceUpWithItsAddressesReady)
+{
+    const std::optional<int> tun = network.linkIndex("marvu");
+    ASSERT_TRUE(tun);
+    EXPECT_TRUE(network.isLinkUp(*tun));
+    EXPECT_FALSE(network.isLinkUp(*tun + 100));
+    EXPECT_TRUE(network.hasUsableAddress(*tun, ip("10.0.0.2")));
+    EXPECT_TRUE(network.hasUsableAddress(*tun, ip("fd00:dead:beef::1")));
+    EXPECT_FALSE(network.hasUsableAddress(*tun, ip("10.0.0.3")));
+    EXPECT_FALSE(network.hasUsableAddress(*tun + 100, ip("10.0.0.2")));
 }

@@ -1,3 +1,5 @@
+#include "under_wine.h"
+
 #include "windows/wfp_ipv6_leak_guard.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +181,15 @@ TEST_F(FilteringPlatformGuard, FailuresAbortTheTransactionAndNameTheStep)
     standIn.openAnswer = ERROR_ACCESS_DENIED;
     EXPECT_EQ(guard.enable("marvu").status(), PolicyResult::Status::Failed);
     EXPECT_EQ(standIn.openSessions, 0);
+}
+
+// Wine has no filtering platform: the real calls answer that plainly instead of failing the connection.
+TEST(FilteringPlatformGuardSystem, IsNotAvailableUnderWine)
+{
+    if (!marvu::testing::RunningUnderWine())
+        GTEST_SKIP() << "the filtering platform is there";
+    WfpIpv6LeakGuard guard;
+    EXPECT_EQ(guard.enable("marvu").status(), PolicyResult::Status::NotAvailable);
+    EXPECT_EQ(guard.disable().status(), PolicyResult::Status::NotAvailable);
+    EXPECT_FALSE(guard.isEnabled());
 }

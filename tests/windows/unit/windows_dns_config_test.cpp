@@ -1,3 +1,5 @@
+#include "under_wine.h"
+
 #include "windows/windows_dns_config.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +116,14 @@ TEST_F(WindowsDns, ReportsAMissingCallAnUnknownLinkAndARefusal)
     EXPECT_EQ(refused.status(), PolicyResult::Status::Failed);
     EXPECT_NE(refused.message().find("(Win32 error 5)"), std::string::npos) << refused.message();
     EXPECT_EQ(standIn.calls.size(), 1u);
+}
+
+// Wine lacks SetInterfaceDnsSettings: the look-up finds nothing and the change is reported as not available.
+TEST(WindowsDnsSystem, IsNotAvailableWithoutTheCall)
+{
+    if (!marvu::testing::RunningUnderWine())
+        GTEST_SKIP() << "the system has the call";
+    EXPECT_EQ(WindowsDnsConfig::Calls::system().setInterfaceDnsSettings, nullptr);
+    EXPECT_EQ(createSystemDnsConfig()->setLinkDns("marvu", {ip("1.1.1.1")}).status(), PolicyResult::Status::NotAvailable);
+    EXPECT_EQ(createSystemDnsConfig()->revertLinkDns("marvu").status(), PolicyResult::Status::NotAvailable);
 }
