@@ -33,9 +33,15 @@ std::wstring fileNameOf(const std::wstring &path)
 
 SnapshotLeftoverProcesses::Calls SnapshotLeftoverProcesses::Calls::system()
 {
-    return {&::CreateToolhelp32Snapshot, &::Process32FirstW,    &::Process32NextW,
-            &::OpenProcess,              &::QueryFullProcessImageNameW, &::TerminateProcess,
-            &::WaitForSingleObject,      &::CloseHandle,        &::GetCurrentProcessId};
+    return {&::CreateToolhelp32Snapshot,
+            &::Process32FirstW,
+            &::Process32NextW,
+            &::OpenProcess,
+            &::QueryFullProcessImageNameW,
+            &::TerminateProcess,
+            &::WaitForSingleObject,
+            &::CloseHandle,
+            &::GetCurrentProcessId};
 }
 
 SnapshotLeftoverProcesses::SnapshotLeftoverProcesses() : SnapshotLeftoverProcesses(Calls::system()) {}

@@ -2,7 +2,6 @@
 
 #include "windows/win32_error.h"
 
-
 namespace marvu {
 
 namespace {
@@ -13,7 +12,7 @@ constexpr GUID kAleAuthConnectV6Layer{0x4a72393b, 0x319f, 0x44bc, {0x84, 0xc3, 0
 constexpr GUID kRemoteAddressCondition{0xb235ae9a, 0x1d64, 0x49b8, {0xa4, 0x4c, 0x5f, 0xf3, 0xd9, 0x09, 0x50, 0x45}};
 
 constexpr UINT32 kFilterPersistent = 0x1;
-constexpr DWORD kFilterNotFound = 0x80320003;
+const DWORD kFilterNotFound = static_cast<DWORD>(FWP_E_FILTER_NOT_FOUND);
 
 // No filtering platform to talk to (wine), or its service is not running.
 bool platformMissing(DWORD error)
@@ -27,9 +26,15 @@ const GUID WfpIpv6LeakGuard::kFilterKey{0x23f78657, 0x200d, 0x4550, {0x84, 0xf8,
 
 WfpIpv6LeakGuard::Calls WfpIpv6LeakGuard::Calls::system()
 {
-    return {&::FwpmEngineOpen0,         &::FwpmEngineClose0, &::FwpmTransactionBegin0,
-            &::FwpmTransactionCommit0,  &::FwpmTransactionAbort0, &::FwpmFilterAdd0,
-            &::FwpmFilterDeleteByKey0,  &::FwpmFilterGetByKey0,   &::FwpmFreeMemory0};
+    return {&::FwpmEngineOpen0,
+            &::FwpmEngineClose0,
+            &::FwpmTransactionBegin0,
+            &::FwpmTransactionCommit0,
+            &::FwpmTransactionAbort0,
+            &::FwpmFilterAdd0,
+            &::FwpmFilterDeleteByKey0,
+            &::FwpmFilterGetByKey0,
+            &::FwpmFreeMemory0};
 }
 
 WfpIpv6LeakGuard::WfpIpv6LeakGuard() : WfpIpv6LeakGuard(Calls::system()) {}

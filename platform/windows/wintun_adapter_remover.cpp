@@ -20,8 +20,12 @@ constexpr DWORD kDescriptionBytes = 512;
 
 WintunAdapterRemover::Calls WintunAdapterRemover::Calls::system()
 {
-    return {&::SetupDiGetClassDevsW,         &::SetupDiEnumDeviceInfo,         &::SetupDiGetDeviceInstanceIdW,
-            &::SetupDiGetDeviceRegistryPropertyW, &::SetupDiSetClassInstallParamsW, &::SetupDiCallClassInstaller,
+    return {&::SetupDiGetClassDevsW,
+            &::SetupDiEnumDeviceInfo,
+            &::SetupDiGetDeviceInstanceIdW,
+            &::SetupDiGetDeviceRegistryPropertyW,
+            &::SetupDiSetClassInstallParamsW,
+            &::SetupDiCallClassInstaller,
             &::SetupDiDestroyDeviceInfoList};
 }
 

@@ -13,8 +13,8 @@ using namespace marvu;
 
 namespace {
 
-constexpr DWORD kFilterNotFound = 0x80320003;
-constexpr DWORD kAlreadyExists = 0x80320009;
+const DWORD kFilterNotFound = static_cast<DWORD>(FWP_E_FILTER_NOT_FOUND);
+const DWORD kAlreadyExists = static_cast<DWORD>(FWP_E_ALREADY_EXISTS);
 const HANDLE kEngine = reinterpret_cast<HANDLE>(0x51);
 
 // A filter as the stand-in platform keeps it once added.
