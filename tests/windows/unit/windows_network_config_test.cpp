@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -287,6 +288,8 @@ TEST_F(WindowsNetworkConfigRows, ListsTheTableAndFindsThePhysicalDefaultRoute)
     };
     EXPECT_EQ(rows.value(), expected);
     EXPECT_EQ(standIn.tablesFreed, 1);
+    // Every static route carries the management protocol, so none read back is taken for a leftover of ours.
+    EXPECT_TRUE(std::none_of(rows.value().begin(), rows.value().end(), isOwnRoute));
 
     const std::optional<RouteRow> uplink = findPhysicalDefaultRoute(network, IpFamily::V4, kTunIndex);
     ASSERT_TRUE(uplink);
