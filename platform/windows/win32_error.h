@@ -17,4 +17,11 @@ inline std::system_error lastWin32Error(const std::string &operation, const std:
     return std::system_error(static_cast<int>(error), std::system_category(), operation + " " + Utf8FromPath(path));
 }
 
+// "<operation>: <the system's text> (Win32 error <n>)", for failures that are reported as values.
+inline std::string win32ErrorMessage(const std::string &operation, unsigned long error)
+{
+    const int code = static_cast<int>(error);
+    return operation + ": " + std::system_category().message(code) + " (Win32 error " + std::to_string(error) + ")";
+}
+
 }  // namespace marvu
