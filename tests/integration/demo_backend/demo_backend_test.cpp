@@ -141,13 +141,17 @@ TEST_F(DemoBackendTest, ATicketFromCreationToCloseWithTheSupportReplyArrivingByP
     ASSERT_EQ(image.imageUrls.size(), 1);
     EXPECT_TRUE(QImage::fromData(runTask(m_client->send({"GET", QUrl(image.imageUrls[0]), {}, {}, 5s, {}})).body).width() == 8);
 
-    // A support reply to each of the two messages comes a few seconds later. Both are awaited, so none
-    // lands after the ticket is marked read.
+    // A support reply to the ticket and to each of its two messages comes a few seconds later. All three
+    // are awaited, so none lands after the ticket is marked read.
     QList<TicketMessage> replies;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            replies = runTask(tickets.pollMessages(created.id, image.createdAt));
-            return replies.size() >= 2;
+            replies.clear();
+            for (const TicketMessage &message : runTask(tickets.pollMessages(created.id, created.createdAt))) {
+                if (message.senderType == SenderType::ADMIN)
+                    replies.append(message);
+            }
+            return replies.size() >= 3;
         },
         15000));
     EXPECT_EQ(replies[0].senderType, SenderType::ADMIN);
