@@ -68,7 +68,7 @@ protected:
         AppUpdateService::Environment environment;
         environment.auth = m_auth;
         environment.makePlainClient = [] { return std::make_unique<QtHttpClient>(); };
-        environment.preferences = [store = m_preferences] { return store; };
+        environment.preferences = m_preferences;
         environment.host = m_host;
         environment.urlLauncher = std::make_shared<FakeUrlLauncher>();
         environment.packageFolder = m_files.filePath("cache/updates");
