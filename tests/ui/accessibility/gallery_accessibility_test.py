@@ -14,6 +14,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import atspi_press  # noqa: E402
+
 # Generous: the machine may be loaded. Nothing here measures speed.
 APPEAR_TIMEOUT_S = 60
 CONTROL_ROLES = {"push button", "radio button", "check box", "toggle button", "list item"}
@@ -70,11 +73,7 @@ def listed_controls(expected):
 
 
 def press(listed, name):
-    node = next(node for role, each, node in listed if each == name and role == "push button")
-    action = node.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    index = names.index("Press") if "Press" in names else 0
-    assert action.doAction(index), "the %s action of %s failed" % (names[index], name)
+    atspi_press.press(next(node for role, each, node in listed if each == name and role == "push button"))
 
 
 def check_sheet(gallery, sheet, expected, to_press, printed):

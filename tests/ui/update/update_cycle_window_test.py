@@ -26,6 +26,9 @@ import zipfile
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from atspi_press import press  # noqa: E402
+
 # Generous: the machine may be loaded. Nothing here measures speed.
 PATIENCE_S = 180
 ALTERED_ENGINE = b"an engine changed after packing"
@@ -99,13 +102,6 @@ def button_of(name, other_than=None):
         if button is not None:
             return application, button
     return None
-
-
-def press(button):
-    action = button.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    index = names.index("Press") if "Press" in names else 0
-    assert action.doAction(index), "the %s action of %s failed" % (names[index], button.name)
 
 
 def running_from(program):
