@@ -8,6 +8,7 @@
 #include "quit_signals.h"
 #include "staged_updater_promotion.h"
 #include "teardown_at_exit.h"
+#include "xlib_io_error_handler.h"
 #ifdef MARVU_TEST_HOOKS
 #include "test_crash_trigger.h"
 #endif
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     marvu::PromoteStagedUpdater(executableDir.toStdString());
 
     QGuiApplication application(argc, argv);
+    marvu::InstallXlibIoErrorHandler();
     const std::unique_ptr<marvu::ProcessRunner> processes = marvu::CreateSystemProcessRunner();
     // Set once the window exists; a launch can only come through the window's channel.
     std::function<void()> exitForUpdate;

@@ -4,9 +4,11 @@
 
 namespace marvu {
 
-// Runs a teardown when the process ends through exit() while the object lives. Qt's X11 platform
-// plugin calls exit() when the connection to the display breaks, and nothing is unwound then; without
-// this the tunnel would stay on the machine. At most one at a time.
+// Runs a teardown when the process ends abnormally while the object lives: through exit(), which Qt's
+// X11 platform plugin calls when the connection to the display breaks and which unwinds nothing, or
+// through endProcess() from a thread that meets a fatal error. However many threads end the process at
+// once, the teardown runs once and the others wait for it; the process then ends at once, since the
+// destructors of statics must not run under threads that still use them. At most one at a time.
 class TeardownAtExit {
 public:
     explicit TeardownAtExit(std::function<void()> teardown);
@@ -14,6 +16,9 @@ public:
     ~TeardownAtExit();
     TeardownAtExit(const TeardownAtExit &) = delete;
     TeardownAtExit &operator=(const TeardownAtExit &) = delete;
+
+    // Ends the process with the status, after the armed teardown if one is armed.
+    [[noreturn]] static void endProcess(int status);
 };
 
 }  // namespace marvu
