@@ -4,7 +4,8 @@ import QtQuick.Controls.Material as M
 import Marvu
 
 // The module's root view: the page stack on the theme's page background, with the dialog and
-// snack-bar hosts above it. Theme and language are the ones in force.
+// snack-bar hosts above it. Theme and language are the ones in force; a theme change blends every
+// colour in C++, so nothing here animates on its own.
 Rectangle {
     id: root
 
@@ -12,12 +13,6 @@ Rectangle {
     property bool started: false
 
     color: AppThemeX.pageBackground
-
-    Behavior on color {
-        ColorAnimation {
-            duration: 200
-        }
-    }
 
     M.Material.theme: AppThemeX.dark ? M.Material.Dark : M.Material.Light
     M.Material.primary: AppThemeX.colors.primary

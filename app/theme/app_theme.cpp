@@ -2,6 +2,8 @@
 
 #include "theme/app_palette.h"
 
+#include <typeinfo>
+
 namespace marvu {
 
 namespace {
@@ -77,6 +79,58 @@ AppTheme buildDarkTheme()
     c.background = QColor(QRgb(0x121212));
     c.onBackground = white;
     return buildTheme(AppPalette::dark(), QColor(QRgb(0x1C2740)), QColor(QRgb(0x0B1220)), c);
+}
+
+namespace {
+
+ColorScheme lerpColorScheme(const ColorScheme &a, const ColorScheme &b, double t)
+{
+    ColorScheme c;
+    c.dark = t < 0.5 ? a.dark : b.dark;
+    c.primary = lerpColor(a.primary, b.primary, t);
+    c.onPrimary = lerpColor(a.onPrimary, b.onPrimary, t);
+    c.secondary = lerpColor(a.secondary, b.secondary, t);
+    c.onSecondary = lerpColor(a.onSecondary, b.onSecondary, t);
+    c.error = lerpColor(a.error, b.error, t);
+    c.onError = lerpColor(a.onError, b.onError, t);
+    c.surface = lerpColor(a.surface, b.surface, t);
+    c.onSurface = lerpColor(a.onSurface, b.onSurface, t);
+    c.primaryContainer = lerpColor(a.primaryContainer, b.primaryContainer, t);
+    c.onPrimaryContainer = lerpColor(a.onPrimaryContainer, b.onPrimaryContainer, t);
+    c.secondaryContainer = lerpColor(a.secondaryContainer, b.secondaryContainer, t);
+    c.onSecondaryContainer = lerpColor(a.onSecondaryContainer, b.onSecondaryContainer, t);
+    c.tertiary = lerpColor(a.tertiary, b.tertiary, t);
+    c.onTertiary = lerpColor(a.onTertiary, b.onTertiary, t);
+    c.surfaceContainerHighest = lerpColor(a.surfaceContainerHighest, b.surfaceContainerHighest, t);
+    c.onSurfaceVariant = lerpColor(a.onSurfaceVariant, b.onSurfaceVariant, t);
+    c.outline = lerpColor(a.outline, b.outline, t);
+    c.outlineVariant = lerpColor(a.outlineVariant, b.outlineVariant, t);
+    c.surfaceTint = lerpColor(a.surfaceTint, b.surfaceTint, t);
+    c.background = lerpColor(a.background, b.background, t);
+    c.onBackground = lerpColor(a.onBackground, b.onBackground, t);
+    return c;
+}
+
+const ThemeExtension *counterpart(const ThemeExtension &extension, const AppTheme &theme)
+{
+    for (const auto &candidate : theme.extensions) {
+        if (typeid(*candidate) == typeid(extension))
+            return candidate.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AppTheme lerpTheme(const AppTheme &from, const AppTheme &to, double t)
+{
+    AppTheme blended;
+    blended.colors = lerpColorScheme(from.colors, to.colors, t);
+    blended.pageBackground = lerpColor(from.pageBackground, to.pageBackground, t);
+    blended.textFieldFill = lerpColor(from.textFieldFill, to.textFieldFill, t);
+    for (const auto &extension : from.extensions)
+        blended.extensions.push_back(extension->lerp(counterpart(*extension, to), t));
+    return blended;
 }
 
 }  // namespace marvu

@@ -36,4 +36,9 @@ struct AppTheme {
 AppTheme buildLightTheme();
 AppTheme buildDarkTheme();
 
+// The blend of two themes at fraction t (0 gives `from`, 1 gives `to`), as a theme change shows it:
+// every colour interpolated, the brightness of whichever side is nearer, and each extension blended
+// with the extension of the same kind in `to` (one without a counterpart stays as it is).
+AppTheme lerpTheme(const AppTheme &from, const AppTheme &to, double t);
+
 }  // namespace marvu

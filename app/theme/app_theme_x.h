@@ -5,14 +5,18 @@
 #include "theme/color_scheme.h"
 
 #include <QObject>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
+
+#include <chrono>
 
 class QQmlEngine;
 
 namespace marvu {
 
 // The theme in force, as QML reads it: `AppThemeX.colors.primary`, `AppThemeX.palette.brand`.
-// One instance per engine; C++ finds it with of() and installs a theme with apply().
+// One instance per engine; C++ finds it with of() and installs a theme with apply(), or blends over
+// to it with animateTo(), which announces every step so each colour bound in QML follows.
 class AppThemeX : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,11 +30,18 @@ class AppThemeX : public QObject {
     Q_PROPERTY(QColor snackBarText READ snackBarText NOTIFY themeChanged)
 
 public:
+    static constexpr std::chrono::milliseconds transitionDuration{200};
+
     explicit AppThemeX(QObject *parent = nullptr);
 
     static AppThemeX *of(QQmlEngine *engine);
 
+    // Shows the theme at once, ending a blend that is under way.
     void apply(AppTheme theme);
+    // Blends from the theme shown now (a blend under way included) to this one over the transition.
+    void animateTo(AppTheme theme);
+    // Whether the theme applied last, the end of a blend under way, is dark.
+    bool targetDark() const { return m_target.colors.dark; }
 
     bool dark() const { return m_theme.colors.dark; }
     ColorScheme colors() const { return m_theme.colors; }
@@ -45,7 +56,12 @@ signals:
     void themeChanged();
 
 private:
+    void showBlend(double t);
+
     AppTheme m_theme;
+    AppTheme m_origin;
+    AppTheme m_target;
+    QVariantAnimation m_transition;
 };
 
 }  // namespace marvu

@@ -38,9 +38,16 @@ bool ThemeFollower::resolvesToDark(ThemeMode mode, bool systemPrefersDark)
 void ThemeFollower::update()
 {
     const bool dark = resolvesToDark(m_mode, m_appearance.prefersDark());
-    if (dark == m_target.dark())
+    if (m_installed && dark == m_target.targetDark())
         return;
-    m_target.apply(dark ? buildDarkTheme() : buildLightTheme());
+    AppTheme theme = dark ? buildDarkTheme() : buildLightTheme();
+    // The first frame shows its theme as it is; every later change blends over.
+    if (m_installed) {
+        m_target.animateTo(std::move(theme));
+    } else {
+        m_target.apply(std::move(theme));
+        m_installed = true;
+    }
 }
 
 }  // namespace marvu

@@ -11,7 +11,8 @@ class AppThemeX;
 class ProviderContainer;
 class SystemAppearance;
 
-// Keeps the installed theme in step with `themeProvider` and, for System, with the desktop's setting.
+// Keeps the installed theme in step with `themeProvider` and, for System, with the desktop's setting:
+// the first theme at once, every change after it as a blend.
 class ThemeFollower : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ private:
     SystemAppearance &m_appearance;
     AppThemeX &m_target;
     ThemeMode m_mode = ThemeMode::System;
+    bool m_installed = false;
     ProviderSubscription m_subscription;
 };
 

@@ -1,9 +1,11 @@
 #include "fake_system_appearance.h"
+#include "fixtures/timing/manual_animation_driver.h"
 #include "fixtures/ui/memory_preferences_store.h"
 #include "providers/preferences_store_provider.h"
 #include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
+#include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
 #include "theme/theme_follower.h"
 #include "theme/theme_notifier.h"
@@ -91,6 +93,8 @@ TEST(ThemeNotifier, TheStartupReadWinsOverAChoiceMadeBeforeItCompletes)
 
 TEST(ThemeFollower, InstallsTheThemeOfTheModeAndFollowsTheDesktopOnlyForSystem)
 {
+    fake::ManualAnimationDriver animations;
+    const auto settle = [&animations] { animations.advanceBy(AppThemeX::transitionDuration * 2); };
     Scope scope;
     FakeSystemAppearance desktop;
     AppThemeX themeX;
@@ -99,18 +103,41 @@ TEST(ThemeFollower, InstallsTheThemeOfTheModeAndFollowsTheDesktopOnlyForSystem)
 
     EXPECT_FALSE(themeX.dark());
     desktop.setPrefersDark(true);
+    settle();
     EXPECT_TRUE(themeX.dark());
     EXPECT_EQ(themeX.colors().surface, QColor(QRgb(0x131C2E)));
 
     auto &notifier = scope.container.notifier(themeProvider);
     notifier.setTheme(ThemeMode::Light);
+    settle();
     EXPECT_FALSE(themeX.dark());
     desktop.setPrefersDark(false);
     desktop.setPrefersDark(true);
+    settle();
     EXPECT_FALSE(themeX.dark());
 
     notifier.setTheme(ThemeMode::Dark);
+    settle();
     EXPECT_TRUE(themeX.dark());
+}
+
+TEST(ThemeFollower, TheFirstThemeShowsAtOnceAndLaterChangesBlend)
+{
+    fake::ManualAnimationDriver animations;
+    Scope scope;
+    FakeSystemAppearance desktop;
+    desktop.setPrefersDark(true);
+    AppThemeX themeX;
+    ThemeFollower follower(scope.container, desktop, themeX);
+    EXPECT_TRUE(themeX.dark());
+    EXPECT_EQ(themeX.pageBackground(), buildDarkTheme().pageBackground);
+
+    desktop.setPrefersDark(false);
+    animations.advanceBy(AppThemeX::transitionDuration / 2);
+    EXPECT_NE(themeX.pageBackground(), buildDarkTheme().pageBackground);
+    EXPECT_NE(themeX.pageBackground(), buildLightTheme().pageBackground);
+    animations.advanceBy(AppThemeX::transitionDuration);
+    EXPECT_EQ(themeX.pageBackground(), buildLightTheme().pageBackground);
 }
 
 }  // namespace
