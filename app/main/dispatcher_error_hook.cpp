@@ -20,10 +20,12 @@ struct Installed {
     std::terminate_handler previous = nullptr;
 };
 
+// Never destroyed: the boot that uninstalls the hook is itself a static, destroyed after one made later,
+// and std::terminate can come while the statics go.
 Installed &installed()
 {
-    static Installed hook;
-    return hook;
+    static Installed *const hook = new Installed;
+    return *hook;
 }
 
 [[noreturn]] void onTerminate()

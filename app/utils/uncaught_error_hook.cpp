@@ -6,10 +6,12 @@
 namespace marvu {
 namespace {
 
+// Never destroyed: the boot that clears the handler is itself a static, destroyed after one made later,
+// and detached tasks may still report while the statics go.
 UncaughtErrorHook::Handler &installedHandler()
 {
-    static UncaughtErrorHook::Handler handler;
-    return handler;
+    static UncaughtErrorHook::Handler *const handler = new UncaughtErrorHook::Handler;
+    return *handler;
 }
 
 void writeDebugLine(const std::exception_ptr &error)
