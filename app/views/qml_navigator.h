@@ -21,7 +21,7 @@ public:
         m_record.pushed();
         emit pushRequested(route.page, route.properties);
     }
-    void pop() override
+    Q_INVOKABLE void pop() override
     {
         m_record.popped();
         emit popRequested();

@@ -52,7 +52,7 @@ AppCard {
                 Text {
                     objectName: "deviceLabel"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: tile.device.label
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

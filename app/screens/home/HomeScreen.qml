@@ -69,7 +69,7 @@ Rectangle {
             AnnouncementChip {
                 objectName: "announcementChip"
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 onTapped: vm.openAnnouncements()
             }
 

@@ -74,7 +74,7 @@ AbstractButton {
                 Text {
                     objectName: "rowTitle"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: row.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

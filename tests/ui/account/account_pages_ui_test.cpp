@@ -30,6 +30,16 @@ Device device(const char *id, const char *label, bool current)
     return value;
 }
 
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *name)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName() == QLatin1String(name))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += itemsNamed(child, name);
+    return found;
+}
+
 // The root view's page stack and dialog host in a shown window, over a root scope whose engine
 // and device list the test controls.
 class AccountPages : public testing::Test {
@@ -57,6 +67,25 @@ protected:
     }};
     QmlTestWindow m_ui;
 };
+
+TEST_F(AccountPages, TheBackArrowLeavesThePage)
+{
+    const std::pair<const char *, Route> pages[] = {
+        {"devices", devicesScreenRoute()}, {"settings", settingsScreenRoute()},
+        {"about", aboutScreenRoute()},     {"log", logScreenRoute()},
+    };
+    // The arrow shows above another page only.
+    push(aboutScreenRoute());
+    const int base = m_ui.depth();
+    for (const auto &[name, route] : pages) {
+        SCOPED_TRACE(name);
+        push(route);
+        QQuickItem *arrow = QmlTestWindow::findIn(m_ui.currentPage(), "backArrow");
+        ASSERT_TRUE(arrow && arrow->isVisible());
+        m_ui.click(arrow);
+        EXPECT_TRUE(eventually([&] { return m_ui.depth() == base && !m_ui.stackBusy(); }));
+    }
+}
 
 TEST_F(AccountPages, SevenVersionTapsOpenTheLogViewer)
 {
@@ -143,14 +172,7 @@ TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
     push(devicesScreenRoute());
     ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceTile") != nullptr; }));
 
-    QList<QQuickItem *> tiles;
-    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-        if (item->objectName() == QLatin1String("deviceTile"))
-            tiles.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child);
-    };
-    collect(m_ui.currentPage());
+    const QList<QQuickItem *> tiles = itemsNamed(m_ui.currentPage(), "deviceTile");
     ASSERT_EQ(tiles.size(), 2);
     for (QQuickItem *tile : tiles) {
         QQuickItem *label = QmlTestWindow::findIn(tile, "deviceLabel");
@@ -169,6 +191,18 @@ TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
         EXPECT_LE(menuRect.right(), tileRect.right());
         EXPECT_GT(labelRect.width(), 40) << "the label keeps room to be read";
     }
+}
+
+TEST_F(AccountPages, ALabelThatFitsIsShownWhole)
+{
+    // Fractional text widths once rounded down by the row cut the last letters of such labels.
+    m_devices = {device("d1", "Study desktop", true), device("d2", "Debian GNU/Linux 12", false)};
+    push(devicesScreenRoute());
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceLabel") != nullptr; }));
+    const QList<QQuickItem *> labels = itemsNamed(m_ui.currentPage(), "deviceLabel");
+    ASSERT_EQ(labels.size(), 2);
+    for (QQuickItem *label : labels)
+        EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
 }
 
 }  // namespace
