@@ -21,7 +21,8 @@ namespace {
 constexpr int kRounds = 7;
 constexpr int kIdleMs = 2000;
 constexpr int kTimeoutMs = 20000;
-// A patch inside the window (which opens at 10,10): black before the first frame, white after.
+// A patch of the page's background inside the window (which opens near the top left): the X server's
+// black before the first frame, the light page after it, whichever page the program opens on.
 const QRect kProbe(40, 40, 16, 16);
 
 bool probeShowsThePage()
@@ -30,7 +31,7 @@ bool probeShowsThePage()
                                                                       kProbe.height()).toImage();
     for (int y = 0; y < patch.height(); ++y)
         for (int x = 0; x < patch.width(); ++x)
-            if (patch.pixel(x, y) != qRgb(255, 255, 255))
+            if (qGray(patch.pixel(x, y)) < 200)
                 return false;
     return true;
 }

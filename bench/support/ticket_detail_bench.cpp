@@ -6,24 +6,33 @@
 
 namespace {
 
+// Appends rather than prefixes: GCC 12 at -O3 reports a false -Wrestrict for "literal" + std::string.
+std::string numbered(const char *prefix, int number, const char *suffix = "")
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    text += suffix;
+    return text;
+}
+
 // A ticket of 1,000 messages as the backend sends it: mostly text, some with links, quotes, images
 // and logs.
 QByteArray longTicket()
 {
     marvu::Json messages = marvu::Json::array();
     for (int i = 0; i < 1000; ++i) {
-        marvu::Json message{{"id", "m" + std::to_string(i)},
+        marvu::Json message{{"id", numbered("m", i)},
                             {"ticketId", "t1"},
                             {"senderType", i % 2 ? "ADMIN" : "USER"},
                             {"messageType", i % 50 == 7 ? "IMAGE" : i % 97 == 3 ? "LOG" : "TEXT"},
-                            {"content", i % 5 == 0 ? "See https://status.example.com/incidents/" + std::to_string(i)
-                                                         + " or write to help@example.museum."
+                            {"content", i % 5 == 0 ? numbered("See https://status.example.com/incidents/", i,
+                                                                  " or write to help@example.museum.")
                                                    : "The connection drops every few minutes since the update, "
                                                      "on every node I tried."},
-                            {"imageUrls", marvu::Json::array({"https://cdn.example.com/" + std::to_string(i) + ".png"})},
+                            {"imageUrls", marvu::Json::array({numbered("https://cdn.example.com/", i, ".png")})},
                             {"createdAt", "2026-03-01T08:15:30.250123Z"}};
         if (i % 10 == 9)
-            message["replyToId"] = "m" + std::to_string(i - 3);
+            message["replyToId"] = numbered("m", i - 3);
         messages.push_back(message);
     }
     const marvu::Json ticket{{"id", "t1"},
