@@ -37,7 +37,6 @@ FocusScope {
         onClicked: root.clicked()
         Keys.onReturnPressed: root.clicked()
         Keys.onEnterPressed: root.clicked()
-        Accessible.onPressAction: if (root.active) root.clicked()
 
         background: Item {
             RoundedGradientRect {

@@ -49,7 +49,6 @@ Rectangle {
                 onClicked: root.activated(index)
                 Keys.onReturnPressed: root.activated(index)
                 Keys.onEnterPressed: root.activated(index)
-                Accessible.onPressAction: root.activated(index)
 
                 background: Rectangle {
                     radius: height / 2

@@ -42,7 +42,6 @@ FocusScope {
         onClicked: root.tapped()
         Keys.onReturnPressed: root.tapped()
         Keys.onEnterPressed: root.tapped()
-        Accessible.onPressAction: root.tapped()
 
         background: Item {
             clip: true

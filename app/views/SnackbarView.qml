@@ -48,7 +48,6 @@ Rectangle {
             onClicked: bar.host.takeAction()
             Keys.onReturnPressed: bar.host.takeAction()
             Keys.onEnterPressed: bar.host.takeAction()
-            Accessible.onPressAction: bar.host.takeAction()
 
             background: FocusRing {
                 control: actionButton
@@ -80,7 +79,6 @@ Rectangle {
             onClicked: bar.host.dismiss()
             Keys.onReturnPressed: bar.host.dismiss()
             Keys.onEnterPressed: bar.host.dismiss()
-            Accessible.onPressAction: bar.host.dismiss()
 
             background: FocusRing {
                 control: closeButton

@@ -25,7 +25,6 @@ Rectangle {
         implicitWidth: 40
         implicitHeight: 40
         Accessible.role: Accessible.Button
-        Accessible.onPressAction: iconButton.clicked()
 
         contentItem: Item {
             MaterialIcon {
@@ -146,7 +145,6 @@ Rectangle {
                 height: 36
                 Accessible.role: Accessible.Button
                 Accessible.name: L10n.texts.homeFullScreenMap
-                Accessible.onPressAction: vm.openWorldMap()
                 background: Rectangle {
                     radius: width / 2
                     color: Qt.rgba(0, 0, 0, 0.45)
@@ -194,7 +192,6 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: vm.modeText
-                Accessible.onPressAction: vm.openAppMode()
                 background: Rectangle {
                     radius: height / 2
                     color: Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
@@ -316,7 +313,6 @@ Rectangle {
                     text: L10n.texts.homeDisconnect
                     Accessible.role: Accessible.Button
                     Accessible.name: text
-                    Accessible.onPressAction: vm.pressConnect()
                     background: Rectangle {
                         radius: 27
                         color: AppThemeX.palette.danger

@@ -41,6 +41,18 @@ protected:
         accessible->actionInterface()->doAction(action);
     }
 
+    // The first button in the item's visual tree, of that object name unless the name is empty.
+    static QQuickItem *buttonIn(QQuickItem *item, QLatin1String name)
+    {
+        if (item->inherits("QQuickAbstractButton") && (name.isEmpty() || item->objectName() == name))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *button = buttonIn(child, name))
+                return button;
+        }
+        return nullptr;
+    }
+
     QQmlEngine engine;
 };
 
@@ -80,6 +92,36 @@ TEST_F(AppStyle, ADisabledControlIgnoresThePress)
     QSignalSpy clicked(item.get(), SIGNAL(clicked()));
     press(item.get());
     EXPECT_EQ(clicked.count(), 0);
+}
+
+// The style already turns a press into a click: a handler of the press of its own on top would act twice,
+// pushing a page twice or connecting and cancelling at once.
+TEST_F(AppStyle, TheAppsOwnButtonsAnswerAPressOnce)
+{
+    struct Case {
+        const char *name;
+        const char *qml;
+        const char *button;  // the object name of the pressed button; empty: the first button inside
+    };
+    const Case cases[] = {
+        {"SettingsTile", "SettingsTile { property int acted: 0; tappable: true; title: \"Devices\"; onTapped: acted++ }",
+         "delegate"},
+        {"BrandGradientButton", "BrandGradientButton { property int acted: 0; label: \"Sign In\"; onClicked: acted++ }",
+         "button"},
+        {"SegmentedButtons",
+         "SegmentedButtons { property int acted: 0; segments: [\"English\", \"Chinese\"]; onActivated: acted++ }", ""},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import Marvu\n") + test.qml, QUrl(QStringLiteral("qrc:/app_style_test.qml")));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        QQuickItem *button = buttonIn(root.get(), QLatin1String(test.button));
+        ASSERT_TRUE(button);
+        press(button);
+        EXPECT_EQ(root->property("acted").toInt(), 1);
+    }
 }
 
 // An unqualified import of the Material module hands a file Material's own Button, which a screen
