@@ -59,8 +59,9 @@ Item {
         }
     }
 
+    // Rests while the map is hidden (another tab or page above it): each tick draws a frame.
     SequentialAnimation {
-        running: mapModel.pulseRunning
+        running: mapModel.pulseRunning && root.visible
         loops: Animation.Infinite
         onRunningChanged: if (!running) overlay.pulse = 0
         NumberAnimation { target: overlay; property: "pulse"; from: 0; to: 1; duration: 1500 }

@@ -106,6 +106,28 @@ protected:
     QmlTestWindow m_ui;
 };
 
+// A map under another tab or page still ticks its pulse otherwise, and every tick draws a frame.
+TEST_F(WorldMapWindow, ThePulseRestsWhileTheMapIsHiddenAndGoesOnWhenShown)
+{
+    showScreen();
+    ASSERT_TRUE(eventually([&] { return model()->pulseRunning(); })) << "the user's country is pinned";
+    QQuickItem *map = m_ui.find("worldMap");
+    QQuickItem *overlay = m_ui.find("worldMapOverlay");
+    const auto pulseMoves = [&] {
+        const qreal before = overlay->property("pulse").toReal();
+        QTest::qWait(200);
+        return overlay->property("pulse").toReal() != before;
+    };
+    EXPECT_TRUE(pulseMoves());
+
+    map->parentItem()->setVisible(false);
+    QTest::qWait(50);
+    EXPECT_FALSE(pulseMoves());
+
+    map->parentItem()->setVisible(true);
+    EXPECT_TRUE(eventually(pulseMoves));
+}
+
 TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
 {
     showScreen();
