@@ -1,7 +1,8 @@
-// Starts marvu and the bare Qt Quick window in turn on the same X server and measures, for each:
-// the time from process start until its first frame is on screen (by polling the screen), and the
-// resident memory two seconds later. Prints the medians and the ratios marvu / bare.
+// Starts marvu (on its home screen, the map drawn) and the bare Qt Quick window in turn on the same X
+// server and measures, for each: the time from process start until its first frame is on screen (by
+// polling the screen), and the resident memory two seconds later. Prints the medians and the ratios marvu / bare.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,19 +22,42 @@ namespace {
 constexpr int kRounds = 7;
 constexpr int kIdleMs = 2000;
 constexpr int kTimeoutMs = 20000;
-// A patch of the page's background inside the window (which opens near the top left): the X server's
-// black before the first frame, the light page after it, whichever page the program opens on.
-const QRect kProbe(40, 40, 16, 16);
 
-bool probeShowsThePage()
+// What shows that a program's first real frame is on screen: a patch of the window (which opens at
+// 10,10) and the colour it takes then. Before it, the X server's black shows there.
+struct Probe {
+    QRect patch;
+    bool (*shows)(QRgb pixel);
+};
+
+// marvu on its home screen: the left end of the connect bar, in the brand's dark blue.
+const Probe kConnectBar{QRect(100, 560, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
+// The bare window's white page.
+const Probe kBarePage{QRect(40, 40, 16, 16), [](QRgb pixel) { return qGray(pixel) > 200; }};
+
+bool probeShows(const Probe &probe)
 {
-    const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, kProbe.x(), kProbe.y(), kProbe.width(),
-                                                                      kProbe.height()).toImage();
+    const QRect &rect = probe.patch;
+    const QImage patch =
+        QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
     for (int y = 0; y < patch.height(); ++y)
         for (int x = 0; x < patch.width(); ++x)
-            if (qGray(patch.pixel(x, y)) < 200)
+            if (!probe.shows(patch.pixel(x, y)))
                 return false;
     return true;
+}
+
+// A profile that has seen the introduction and browses as a guest, so marvu opens on the home screen.
+bool seedHomeScreenProfile(const QString &dataHome)
+{
+    const QString folder = dataHome + QStringLiteral("/marvu");
+    if (!QDir().mkpath(folder + QStringLiteral("/secure")))
+        return false;
+    QFile preferences(folder + QStringLiteral("/preferences.json"));
+    QFile storeChoice(folder + QStringLiteral("/secure/secure-store.choice"));
+    return preferences.open(QIODevice::WriteOnly) &&
+           preferences.write(R"({"hasSeenOnboarding": true, "guest_opted": true})") > 0 &&
+           storeChoice.open(QIODevice::WriteOnly) && storeChoice.write("file") > 0;
 }
 
 qint64 residentKb(qint64 pid)
@@ -52,9 +76,11 @@ struct Sample {
     qint64 residentKb = -1;
 };
 
-Sample measure(const QString &program)
+Sample measure(const QString &program, const Probe &probe)
 {
     QTemporaryDir folder;
+    if (!seedHomeScreenProfile(folder.filePath(QStringLiteral("data"))))
+        return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MARVU_RUNTIME_DIR"), folder.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
@@ -71,7 +97,7 @@ Sample measure(const QString &program)
     process.start(program, {});
     if (!process.waitForStarted(kTimeoutMs))
         return sample;
-    while (!probeShowsThePage()) {
+    while (!probeShows(probe)) {
         if (clock.elapsed() > kTimeoutMs || process.state() != QProcess::Running)
             return sample;
     }
@@ -81,7 +107,7 @@ Sample measure(const QString &program)
     process.kill();
     process.waitForFinished(kTimeoutMs);
     // The next round must start from a black screen.
-    if (!QTest::qWaitFor([] { return !probeShowsThePage(); }, kTimeoutMs))
+    if (!QTest::qWaitFor([&] { return !probeShows(probe); }, kTimeoutMs))
         return {};
     return sample;
 }
@@ -105,11 +131,12 @@ int main(int argc, char *argv[])
     const QString programs[] = {QStringLiteral(MARVU_HOST), QStringLiteral(BARE_QUICK_WINDOW)};
     std::vector<double> frames[2];
     std::vector<qint64> memory[2];
-    measure(programs[0]);  // warms the file cache and the shader cache for both
-    measure(programs[1]);
+    const Probe *probes[] = {&kConnectBar, &kBarePage};
+    measure(programs[0], *probes[0]);  // warms the file cache and the shader cache for both
+    measure(programs[1], *probes[1]);
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            const Sample sample = measure(programs[i]);
+            const Sample sample = measure(programs[i], *probes[i]);
             if (sample.firstFrameMs < 0 || sample.residentKb < 0) {
                 std::fprintf(stderr, "host_startup_bench: %s showed no first frame\n", qPrintable(programs[i]));
                 return 1;
