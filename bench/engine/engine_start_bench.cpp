@@ -1,0 +1,181 @@
+// The proxy engine's start, from the start request to its SOCKS port accepting, through XrayService
+// (configuration, port check, start, readiness polling) against the stand-in engine's own time from its
+// start to that port with the same arguments; and one statistics tick, a read of the running engine's
+// counters with the rates worked out. Binds the fixed proxy ports: run it with bench/engine/run.
+
+#include "fixtures/timing/virtual_timer_source.h"
+#include "fixtures/vpn_host/recording_vpn_host.h"
+#include "services/stats_service.h"
+#include "services/vpn_channel_service.h"
+#include "services/xray_metrics_client.h"
+#include "services/xray_service.h"
+#include "support/run_task.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace marvu {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+constexpr quint16 kSocksPort = 10808;
+constexpr qint64 kPatienceMs = 20000;
+
+Server benchNode()
+{
+    Server server;
+    server.id = QStringLiteral("node-1");
+    server.countryCode = QStringLiteral("JP");
+    server.ip = QStringLiteral("127.0.0.2");
+    server.port = 443;
+    server.uuid = QStringLiteral("00000000-0000-4000-8000-000000000001");
+    return server;
+}
+
+bool socksAccepts()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, kSocksPort);
+    return socket.waitForConnected(50);
+}
+
+// The stand-in installed as the engine, the host's channel answering with its folder, and the service.
+struct Engine {
+    Engine()
+    {
+        const QString program = install.filePath(xrayProgramName);
+        if (!QFile::copy(QStringLiteral(MARVU_XRAY_STANDIN), program)
+            || !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+            throw std::runtime_error("cannot install the stand-in engine");
+        host.script(QStringLiteral("getNativeLibDir"), {MethodResponse::success(install.path())});
+    }
+
+    double startToReady()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (!runTask(service.start(benchNode(), {}, false, ++owner, false), 30s))
+            throw std::runtime_error("the engine did not get ready");
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+    void stop() { runTask(service.stop(owner), 30s); }
+
+    // The stand-in alone, started as the service starts it, until its SOCKS port accepts.
+    double standinReady()
+    {
+        QProcess engine;
+        QElapsedTimer clock;
+        clock.start();
+        engine.start(install.filePath(xrayProgramName),
+                     {QStringLiteral("run"), QStringLiteral("-c"), data.filePath(QStringLiteral("xray_config.json"))});
+        while (!socksAccepts()) {
+            if (clock.elapsed() > kPatienceMs)
+                throw std::runtime_error("the stand-in engine did not open its SOCKS port");
+            QThread::usleep(500);
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        engine.terminate();
+        engine.waitForFinished(int(kPatienceMs));
+        while (socksAccepts())
+            QThread::usleep(500);
+        return ms;
+    }
+
+    QTemporaryDir install;
+    QTemporaryDir data;
+    Messenger messenger;
+    fake::RecordingVpnHost host{messenger};
+    VpnChannelService channel{messenger};
+    XrayService service{channel, XrayService::Options{data.path(), tcpConnect, bindEphemeralLoopbackPort, {}, std::nullopt}};
+    int owner = 0;
+};
+
+Engine &engine()
+{
+    static Engine instance;
+    return instance;
+}
+
+void BM_StartToSocksReady(benchmark::State &state)
+{
+    double started = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        const double ms = engine().startToReady();
+        state.SetIterationTime(ms / 1000);
+        started += ms;
+        engine().stop();
+        floor += engine().standinReady();
+    }
+    const double n = double(state.iterations());
+    state.counters["start_to_ready_ms"] = started / n;
+    state.counters["standin_ready_ms"] = floor / n;
+    state.counters["over_ms"] = (started - floor) / n;
+    state.counters["ratio"] = started / floor;
+}
+BENCHMARK(BM_StartToSocksReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One tick of the statistics while connected: the engine's counters read over loopback and the rates
+// worked out from the previous read.
+void BM_StatisticsTick(benchmark::State &state)
+{
+    engine().startToReady();
+    const std::shared_ptr<XrayMetricsClient> metrics = engine().service.metricsClient();
+    if (!metrics)
+        throw std::runtime_error("the running engine has no metrics port");
+    StatsService stats(std::make_shared<fake::VirtualTimerSource>());
+    int ticks = 0;
+    int withCounters = 0;
+    stats.setTickListener([&](std::optional<double> up, std::optional<double>) {
+        ++ticks;
+        withCounters += up.has_value();
+    });
+    // The start makes the baseline read itself; each read after it works out rates.
+    stats.start([metrics] { return metrics->read(); });
+    QElapsedTimer baseline;
+    baseline.start();
+    while (ticks == 0 && baseline.elapsed() < kPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ticks = withCounters = 0;
+    for (auto _ : state)
+        runTask(stats.readOnce());
+    if (withCounters != ticks || ticks != int(state.iterations()))
+        state.SkipWithError("a tick read no counters");
+    stats.stop();
+    engine().stop();
+}
+BENCHMARK(BM_StatisticsTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace marvu
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("MARVU_NETNS_READY")) {
+        std::fprintf(stderr, "engine_start_bench: run it through bench/engine/run (a private network namespace)\n");
+        return 1;
+    }
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
