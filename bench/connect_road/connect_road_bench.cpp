@@ -5,6 +5,7 @@
 // device exists. Press-to-clean: from the disconnect command until the namespace's routes, links,
 // addresses and nftables ruleset are as they were before the connect.
 
+#include "common/standin_readiness.h"
 #include "driven_marvu.h"
 #include "fixtures/demo_backend/demo_backend_process.h"
 #include "linux/proc_leftover_processes.h"
@@ -15,9 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -33,6 +31,8 @@ namespace marvu {
 namespace {
 
 using namespace std::chrono_literals;
+using bench::readinessOf;
+using bench::socksAccepts;
 using test::DrivenState;
 
 // The namespace's routes, links with their addresses, and nftables ruleset.
@@ -55,35 +55,6 @@ QStringList commandLineOf(const QString &program)
         return words.mid(1);
     }
     return {};
-}
-
-bool socksAccepts()
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 10808);
-    return socket.waitForConnected(50);
-}
-
-// Milliseconds from the program's start until `ready` holds; the program is ended afterwards.
-double readinessOf(const QString &program, const QStringList &arguments, const std::function<bool()> &ready)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    while (!ready()) {
-        if (timer.elapsed() > 30000 || process.state() == QProcess::NotRunning)
-            throw std::runtime_error("never ready: " + program.toStdString());
-        QThread::usleep(200);
-    }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(5000);
-    return ms;
 }
 
 // The demo backend and marvu signed in as "demo", for the whole run.

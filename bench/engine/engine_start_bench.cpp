@@ -3,6 +3,7 @@
 // start to that port with the same arguments; and one statistics tick, a read of the running engine's
 // counters with the rates worked out. Binds the fixed proxy ports: run it with bench/engine/run.
 
+#include "common/standin_readiness.h"
 #include "fixtures/timing/virtual_timer_source.h"
 #include "fixtures/vpn_host/recording_vpn_host.h"
 #include "services/stats_service.h"
@@ -16,11 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::runTask;
 
-constexpr quint16 kSocksPort = 10808;
 constexpr qint64 kPatienceMs = 20000;
 
 Server benchNode()
@@ -46,13 +42,6 @@ Server benchNode()
     server.port = 443;
     server.uuid = QStringLiteral("00000000-0000-4000-8000-000000000001");
     return server;
-}
-
-bool socksAccepts()
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, kSocksPort);
-    return socket.waitForConnected(50);
 }
 
 // The stand-in installed as the engine, the host's channel answering with its folder, and the service.
@@ -81,22 +70,9 @@ struct Engine {
     // The stand-in alone, started as the service starts it, until its SOCKS port accepts.
     double standinReady()
     {
-        QProcess engine;
-        QElapsedTimer clock;
-        clock.start();
-        engine.start(install.filePath(xrayProgramName),
-                     {QStringLiteral("run"), QStringLiteral("-c"), data.filePath(QStringLiteral("xray_config.json"))});
-        while (!socksAccepts()) {
-            if (clock.elapsed() > kPatienceMs)
-                throw std::runtime_error("the stand-in engine did not open its SOCKS port");
-            QThread::usleep(500);
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        engine.terminate();
-        engine.waitForFinished(int(kPatienceMs));
-        while (socksAccepts())
-            QThread::usleep(500);
-        return ms;
+        return bench::readinessOf(install.filePath(xrayProgramName),
+                                  {QStringLiteral("run"), QStringLiteral("-c"), data.filePath(QStringLiteral("xray_config.json"))},
+                                  bench::socksAccepts);
     }
 
     QTemporaryDir install;

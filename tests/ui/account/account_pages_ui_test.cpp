@@ -30,16 +30,6 @@ Device device(const char *id, const char *label, bool current)
     return value;
 }
 
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *name)
-{
-    QList<QQuickItem *> found;
-    if (root->objectName() == QLatin1String(name))
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += itemsNamed(child, name);
-    return found;
-}
-
 // The root view's page stack and dialog host in a shown window, over a root scope whose engine
 // and device list the test controls.
 class AccountPages : public testing::Test {
@@ -172,7 +162,7 @@ TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
     push(devicesScreenRoute());
     ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceTile") != nullptr; }));
 
-    const QList<QQuickItem *> tiles = itemsNamed(m_ui.currentPage(), "deviceTile");
+    const QList<QQuickItem *> tiles = QmlTestWindow::findAllIn(m_ui.currentPage(), "deviceTile");
     ASSERT_EQ(tiles.size(), 2);
     for (QQuickItem *tile : tiles) {
         QQuickItem *label = QmlTestWindow::findIn(tile, "deviceLabel");
@@ -199,7 +189,7 @@ TEST_F(AccountPages, ALabelThatFitsIsShownWhole)
     m_devices = {device("d1", "Study desktop", true), device("d2", "Debian GNU/Linux 12", false)};
     push(devicesScreenRoute());
     ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceLabel") != nullptr; }));
-    const QList<QQuickItem *> labels = itemsNamed(m_ui.currentPage(), "deviceLabel");
+    const QList<QQuickItem *> labels = QmlTestWindow::findAllIn(m_ui.currentPage(), "deviceLabel");
     ASSERT_EQ(labels.size(), 2);
     for (QQuickItem *label : labels)
         EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();

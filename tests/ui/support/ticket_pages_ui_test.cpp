@@ -1,3 +1,4 @@
+#include "fixtures/ui/qml_test_window.h"
 #include "integration/support/ticket_screens_fixture.h"
 #include "main/app_root_view.h"
 #include "screens/tickets/create_ticket_view_model.h"
@@ -18,17 +19,6 @@ using namespace marvu::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *name)
-{
-    QList<QQuickItem *> found;
-    for (auto *child : root->childItems()) {
-        if (child->objectName() == QLatin1String(name))
-            found.append(child);
-        found.append(itemsNamed(child, name));
-    }
-    return found;
-}
 
 class TicketPagesTest : public TicketScreensTest {
 protected:
@@ -62,7 +52,7 @@ protected:
 
     QQuickItem *one(const char *name)
     {
-        const QList<QQuickItem *> found = itemsNamed(m_window.contentItem(), name);
+        const QList<QQuickItem *> found = QmlTestWindow::findAllIn(m_window.contentItem(), name);
         return found.isEmpty() ? nullptr : found.first();
     }
 
@@ -99,7 +89,7 @@ TEST_F(TicketPagesTest, ALongPressOpensTheMessageActions)
     ASSERT_TRUE(eventually([list] { return list->property("atYEnd").toBool(); }));
     // A bubble in view: the list shows its newest messages.
     QQuickItem *bubble = nullptr;
-    for (QQuickItem *candidate : itemsNamed(m_window.contentItem(), "messageBubble")) {
+    for (QQuickItem *candidate : QmlTestWindow::findAllIn(m_window.contentItem(), "messageBubble")) {
         const QPointF top = candidate->mapToScene(QPointF(0, 0));
         if (top.y() > 80 && top.y() + candidate->height() < 400)
             bubble = candidate;
@@ -140,7 +130,7 @@ protected:
 
     QString counter() const
     {
-        const QList<QQuickItem *> found = itemsNamed(m_window.contentItem(), "descriptionCounter");
+        const QList<QQuickItem *> found = QmlTestWindow::findAllIn(m_window.contentItem(), "descriptionCounter");
         return found.isEmpty() ? QString() : found.first()->property("text").toString();
     }
 

@@ -1,3 +1,4 @@
+#include "fixtures/ui/qml_test_window.h"
 #include "l10n/l10n.h"
 #include "main/app_root_view.h"
 #include "theme/app_theme.h"
@@ -23,6 +24,8 @@
 
 namespace marvu {
 namespace {
+
+using test::QmlTestWindow;
 
 // Creates shared views from small QML snippets in a shown window, so taps reach them.
 class SharedViews : public testing::Test {
@@ -54,18 +57,6 @@ protected:
     {
         auto *found = root->findChild<QQuickItem *>(QString::fromLatin1(name));
         EXPECT_TRUE(found) << name;
-        return found;
-    }
-
-    // Repeater and Loader items are found through the visual tree, not the object tree.
-    static QList<QQuickItem *> itemsNamed(QQuickItem *root, const char *name)
-    {
-        QList<QQuickItem *> found;
-        for (auto *child : root->childItems()) {
-            if (child->objectName() == QLatin1String(name))
-                found.append(child);
-            found.append(itemsNamed(child, name));
-        }
         return found;
     }
 
@@ -160,7 +151,7 @@ TEST_F(SharedViews, ControlsTakeTabFocusShowItAndPressWithSpaceAndEnter)
     // The loading button is skipped; the first Tab reaches Connect and shows its focus ring.
     QTest::keyClick(&window, Qt::Key_Tab);
     EXPECT_TRUE(part(connect, "button")->hasActiveFocus());
-    EXPECT_TRUE(itemsNamed(connect, "focusRing").value(0) && itemsNamed(connect, "focusRing").first()->isVisible());
+    EXPECT_TRUE(QmlTestWindow::findAllIn(connect, "focusRing").value(0) && QmlTestWindow::findAllIn(connect, "focusRing").first()->isVisible());
     QTest::keyClick(&window, Qt::Key_Space);
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(clicked.count(), 2);
@@ -187,8 +178,8 @@ TEST_F(SharedViews, SettingsGroupDrawsDividersOnlyBetweenShownRowsAndRoundsTheOu
                                "  SettingsTile { objectName: \"last\"; title: \"D\"; subtitle: \"d\"; tappable: true }\n"
                                "}");
     ASSERT_TRUE(group);
-    EXPECT_EQ(itemsNamed(group, "divider").size(), 2);
-    const auto ripple = [&](const char *tile) { return itemsNamed(part(group, tile), "ripple").value(0); };
+    EXPECT_EQ(QmlTestWindow::findAllIn(group, "divider").size(), 2);
+    const auto ripple = [&](const char *tile) { return QmlTestWindow::findAllIn(part(group, tile), "ripple").value(0); };
     ASSERT_TRUE(ripple("first") && ripple("middle") && ripple("last"));
     EXPECT_EQ(ripple("first")->property("clipRadius").toReal(), 16);
     EXPECT_EQ(ripple("first")->y(), 0);
@@ -220,7 +211,7 @@ TEST_F(SharedViews, MarkdownImageThatCannotLoadShowsItsTextOrTheBilingualLabel)
     QQuickItem *view = create("MarkdownView { markdown: \"![](file:///missing.png)\\n\\n![Schedule](file:///missing.png)\" }");
     ASSERT_TRUE(view);
     QStringList labels;
-    for (auto *label : itemsNamed(view, "imageFallbackText"))
+    for (auto *label : QmlTestWindow::findAllIn(view, "imageFallbackText"))
         labels.append(label->property("text").toString());
     labels.sort();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Schedule"), QStringLiteral("图片 / Image")}));
@@ -241,16 +232,16 @@ TEST_F(SharedViews, MarkdownBodyIsBodyMediumAndAFailedHttpImageShowsTheFallback)
     // Nothing listens on port 1 of loopback: the load fails at once.
     QQuickItem *view = create("MarkdownView { markdown: \"Body\\n\\n![Broken](http://127.0.0.1:1/a.png)\" }");
     ASSERT_TRUE(view);
-    const QList<QQuickItem *> texts = itemsNamed(view, "markdownText");
+    const QList<QQuickItem *> texts = QmlTestWindow::findAllIn(view, "markdownText");
     ASSERT_EQ(texts.size(), 1);
     const QFont font = texts.first()->property("font").value<QFont>();
     EXPECT_EQ(font.pixelSize(), 14);
     EXPECT_EQ(font.weight(), QFont::Normal);
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QList<QQuickItem *> labels = itemsNamed(view, "imageFallbackText");
+        const QList<QQuickItem *> labels = QmlTestWindow::findAllIn(view, "imageFallbackText");
         return labels.size() == 1 && labels.first()->isVisible();
     }, 30000));
-    EXPECT_EQ(itemsNamed(view, "imageFallbackText").first()->property("text"), QStringLiteral("Broken"));
+    EXPECT_EQ(QmlTestWindow::findAllIn(view, "imageFallbackText").first()->property("text"), QStringLiteral("Broken"));
 }
 
 TEST(ImageNetworkFactory, CachesOnDiskFollowsOnlySameOriginRedirectsAndUsesNoProxy)
