@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Marvu
 
 // A yes/no question; `finished(true)` on confirm, `finished(false)` on cancel.
-Popup {
+AppDialog {
     id: dialog
 
     property string title
@@ -14,8 +14,6 @@ Popup {
     property string cancelLabel
     property bool destructive: false
     property bool filledConfirm: false
-
-    signal finished(var result)
 
     component DialogButton: Button {
         id: button
@@ -34,21 +32,6 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-    }
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(400, parent ? parent.width - 48 : 400)
-    modal: true
-    padding: 24
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
     }
 
     contentItem: ColumnLayout {

@@ -5,7 +5,7 @@ import Marvu
 
 // An offer in place of a connection that cannot be made: `finished("support")` or
 // `finished("upgrade")`; a tap outside or Escape closes it without a choice.
-Popup {
+AppDialog {
     id: dialog
 
     property string title
@@ -13,23 +13,7 @@ Popup {
     property string supportLabel
     property string upgradeLabel
 
-    signal finished(var result)
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(400, parent ? parent.width - 48 : 400)
-    modal: true
-    padding: 24
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
 
     contentItem: ColumnLayout {
         spacing: 16

@@ -6,28 +6,13 @@ import Marvu
 
 // The device choice at the device limit. Only its buttons close it: confirm finishes with the ticked
 // ids, Cancel with nothing; taps outside and Escape are ignored.
-Popup {
+AppDialog {
     id: dialog
 
     property DeviceConflictModel model
 
-    signal finished(var result)
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(440, parent ? parent.width - 48 : 440)
-    modal: true
-    padding: 24
+    preferredWidth: 440
     closePolicy: Popup.NoAutoClose
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
 
     contentItem: ColumnLayout {
         spacing: 16

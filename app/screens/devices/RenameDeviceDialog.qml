@@ -6,29 +6,13 @@ import Marvu
 
 // Asks for a device's new name: `finished(text)` on Save, a dismissal on Cancel or an outside tap.
 // Enter does not save.
-Popup {
+AppDialog {
     id: dialog
 
     property string label
 
-    signal finished(var result)
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(400, parent ? parent.width - 48 : 400)
-    modal: true
     focus: true
-    padding: 24
     onOpened: field.forceActiveFocus()
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
 
     contentItem: ColumnLayout {
         spacing: 16

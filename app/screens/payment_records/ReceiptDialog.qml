@@ -4,27 +4,10 @@ import QtQuick.Layouts
 import Marvu
 
 // The receipt of one order: label and value lines, and Done.
-Popup {
+AppDialog {
     id: dialog
 
     property var rows: []
-
-    signal finished(var result)
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(400, parent ? parent.width - 48 : 400)
-    modal: true
-    padding: 24
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
 
     contentItem: ColumnLayout {
         spacing: 12

@@ -4,28 +4,13 @@ import QtQuick.Layouts
 import Marvu
 
 // The recovery-code field; `finished(text)` on Restore, `finished(undefined)` on Cancel.
-Popup {
+AppDialog {
     id: dialog
 
     property string code
 
-    signal finished(var result)
-
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 48 : 420)
-    modal: true
-    padding: 24
+    preferredWidth: 420
     onOpened: field.forceActiveFocus()
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
-    }
 
     contentItem: ColumnLayout {
         spacing: 16

@@ -5,12 +5,10 @@ import Marvu
 
 // The update offer and its run. Everything it shows and allows comes from its model; a close request
 // (Escape, a tap outside) goes through only while the model allows closing.
-Popup {
+AppDialog {
     id: dialog
 
     required property UpdateDialogModel model
-
-    signal finished(var result)
 
     component TintedBox: Rectangle {
         property color tint
@@ -31,12 +29,8 @@ Popup {
         }
     }
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(440, parent ? parent.width - 48 : 440)
-    modal: true
+    preferredWidth: 440
     focus: true
-    padding: 24
     closePolicy: !dialog.model.canClose ? Popup.NoAutoClose
                  : dialog.model.isForce ? Popup.CloseOnEscape
                  : Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -50,15 +44,6 @@ Popup {
         function onCloseRequested() {
             dialog.finished(undefined)
         }
-    }
-
-    background: Rectangle {
-        radius: 16
-        color: AppThemeX.colors.surface
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
     }
 
     contentItem: ColumnLayout {
