@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace marvu {
@@ -27,6 +28,17 @@ namespace {
 
 constexpr int settleTimeoutMs = 5000;
 constexpr int settleStepMs = 50;
+
+// A popup is shown from its first frame but reaches its look only when its entrance transition ends;
+// on a loaded machine the picture could otherwise catch it half faded in.
+bool aPopupIsEntering(const QObject &root)
+{
+    const QList<QObject *> objects = root.findChildren<QObject *>();
+    return std::any_of(objects.begin(), objects.end(), [](const QObject *object) {
+        return object->inherits("QQuickPopup") && object->property("visible").toBool()
+            && !object->property("opened").toBool();
+    });
+}
 
 // Sample data for sheets that need C++ objects.
 QVariantMap sampleObjects(const QString &sheet, bool chinese, QObject *owner)
@@ -100,8 +112,8 @@ void GalleryRenderer::waitUntilSettled()
         QEventLoop loop;
         QTimer::singleShot(settleStepMs, &loop, &QEventLoop::quit);
         loop.exec();
-    } while (!m_window.property("sheetSettled").toBool() && !m_window.property("sheetFailed").toBool()
-             && !deadline.hasExpired());
+    } while (!m_window.property("sheetFailed").toBool() && !deadline.hasExpired()
+             && (!m_window.property("sheetSettled").toBool() || aPopupIsEntering(m_window)));
 }
 
 }  // namespace marvu
