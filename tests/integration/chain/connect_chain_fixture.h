@@ -187,7 +187,8 @@ protected:
     QStringList transitionReasons()
     {
         QStringList reasons;
-        for (const VpnTransition &transition : state().transitions())
+        const VpnState current = state();
+        for (const VpnTransition &transition : current.transitions())
             reasons.append(transition.reason.value_or(QString()));
         return reasons;
     }

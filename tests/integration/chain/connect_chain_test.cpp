@@ -138,7 +138,8 @@ TEST_P(DisconnectDuringAttemptTest, LeavesNothingRunningAndEndsTheSessionOnce)
     EXPECT_FALSE(m_engine->isRunning());
     EXPECT_TRUE(tunnelStopped()) << "a tunnel the stale attempt started is stopped by it";
     EXPECT_EQ(sessionEnds("s-1").size(), 1);
-    for (const VpnTransition &transition : state().transitions())
+    const VpnState finalState = state();
+    for (const VpnTransition &transition : finalState.transitions())
         EXPECT_NE(transition.to, VpnStatus::connected);
 }
 

@@ -46,7 +46,8 @@ protected:
     QStringList ids()
     {
         QStringList ids;
-        for (const TicketMessage &message : state().ticket->messages)
+        const TicketDetailState current = state();
+        for (const TicketMessage &message : current.ticket->messages)
             ids.append(message.id);
         return ids;
     }
@@ -161,7 +162,7 @@ TEST_F(TicketStateTest, RecallReplacesTheMessageInPlaceOnlyWhenAccepted)
     m_backend.route("POST", api("/tickets/t1/messages/m2/recall"), FakeReply::json(201, "{}"));
     EXPECT_TRUE(runTask(notifier().recallMessage("m2")));
     EXPECT_EQ(ids(), (QStringList{"m1", "m2", "m3"}));
-    const TicketMessage &recalled = state().ticket->messages[1];
+    const TicketMessage recalled = state().ticket->messages[1];
     EXPECT_TRUE(recalled.isRecalled());
     EXPECT_EQ(recalled.content, "");
     EXPECT_EQ(recalled.deletedAt->instant(), m_clock.now());
