@@ -3,11 +3,11 @@
 #include "services/http_error.h"
 #include "services/request_failure.h"
 #include "utils/completer.h"
-#include "utils/sleep_for.h"
 #include "utils/spawn_detached.h"
 #include "utils/with_timeout.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -70,6 +70,9 @@ struct Race {
     MirrorMarker onServerError;
     std::chrono::milliseconds timeout;
     Completer<std::optional<RaceWin>> decided;
+    // The staggered racer's start: its delay ends it, or the decision does, so a race decided before
+    // then keeps no timer and nothing of the call alive.
+    Completer<void> secondTurn;
     int losses = 0;
     std::exception_ptr lastError = noMirrorReachable();
     std::optional<HttpResponse> lastResponse;
@@ -89,17 +92,32 @@ struct Race {
         countLoss();
     }
 
+    void decide(std::optional<RaceWin> win)
+    {
+        decided.complete(std::move(win));
+        secondTurn.complete();
+    }
+
     void countLoss()
     {
         if (++losses == 2)
-            decided.complete(std::nullopt);
+            decide(std::nullopt);
     }
 };
+
+QCoro::Task<> waitForSecondTurn(std::shared_ptr<Race> race, std::chrono::milliseconds delay)
+{
+    QTimer turn;
+    turn.setSingleShot(true);
+    QObject::connect(&turn, &QTimer::timeout, [ready = race->secondTurn] { ready.complete(); });
+    turn.start(delay);
+    co_await race->secondTurn.future();
+}
 
 QCoro::Task<> runRacer(std::shared_ptr<Race> race, QString base, std::chrono::milliseconds delay)
 {
     if (delay.count() > 0)
-        co_await sleepFor(delay);
+        co_await waitForSecondTurn(race, delay);
     if (race->decided.isCompleted())
         co_return;
     std::exception_ptr failure;
@@ -107,7 +125,7 @@ QCoro::Task<> runRacer(std::shared_ptr<Race> race, QString base, std::chrono::mi
         HttpResponse response = co_await attempt(race->send, base, race->timeout);
         if (!isServerError(response)) {
             // A success after the race was decided is dropped, and its mirror is not marked.
-            race->decided.complete(RaceWin{base, std::move(response)});
+            race->decide(RaceWin{base, std::move(response)});
             co_return;
         }
         race->recordLoss(base, std::move(response), race->onServerError);

@@ -231,6 +231,15 @@ TEST_F(SendWithFailover, AQuickFirstAnswerLeavesTheSecondMirrorUnasked)
     EXPECT_EQ(m_mirrors->marks, QStringList{"succeeded a"});
 }
 
+TEST_F(SendWithFailover, ARaceDecidedBeforeTheSecondTurnLetsGoOfTheCallAtOnce)
+{
+    m_mirrors->scripts = {{"a", answer(200)}};
+    EXPECT_EQ(test::requestOutcome(race(10s)), "200 a");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_mirrors.use_count() == 1; }, 5000))
+        << "the waiting second racer still holds the call";
+    EXPECT_EQ(m_mirrors->sends, QStringList{"a"});
+}
+
 TEST_F(SendWithFailover, TheSecondMirrorWinsOverASlowFirstAndTheLateSuccessIsDropped)
 {
     m_mirrors->scripts = {{"a", answer(200).after(RaceStagger + 300ms)}, {"b", answer(200)}};
