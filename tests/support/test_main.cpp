@@ -8,5 +8,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Work a test queued on its way out (a task's next step) runs before the application goes.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return status;
 }

@@ -101,10 +101,13 @@ struct ScriptedTargets {
             co_return co_await answer.future();
         };
     }
+    // What still waits fails, so no earlier probe outlives the test.
     void reset()
     {
-        for (auto &answer : answers)
+        for (auto &answer : answers) {
+            answer.complete(false);
             answer = Completer<bool>();
+        }
     }
 };
 
