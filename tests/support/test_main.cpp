@@ -9,8 +9,10 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
-    // Work a test queued on its way out (a task's next step) runs before the application goes.
+    // Work a test queued on its way out (a task's next step, a deferred delete) runs before the
+    // application goes.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

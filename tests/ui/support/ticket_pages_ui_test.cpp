@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,7 +127,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     }
 
-    void TearDown() override { delete m_page; }
+    // The page goes while its window still renders: the next frame lets go of the page's textures,
+    // which the window's own end would leave behind.
+    void TearDown() override
+    {
+        QSignalSpy frame(&m_window, &QQuickWindow::frameSwapped);
+        delete m_page;
+        m_window.update();
+        EXPECT_TRUE(frame.wait(5000));
+    }
 
     QString counter() const
     {
