@@ -30,7 +30,7 @@ constexpr int settleTimeoutMs = 5000;
 constexpr int settleStepMs = 50;
 
 // A popup is shown from its first frame but reaches its look only when its entrance transition ends;
-// on a loaded machine the picture could otherwise catch it half faded in.
+// the picture could otherwise catch it half faded in.
 bool aPopupIsEntering(const QObject &root)
 {
     const QList<QObject *> objects = root.findChildren<QObject *>();
