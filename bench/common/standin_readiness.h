@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
@@ -41,6 +43,18 @@ inline double readinessOf(const QString &program, const QStringList &arguments, 
         process.kill();
     process.waitForFinished(5000);
     return ms;
+}
+
+// The road's mean time, the stand-ins' floor beneath it, what the road adds and their ratio, from the
+// totals of all iterations.
+inline void reportAgainstFloor(benchmark::State &state, const char *roadName, double roadTotalMs,
+                               const char *floorName, double floorTotalMs)
+{
+    const double n = double(state.iterations());
+    state.counters[roadName] = roadTotalMs / n;
+    state.counters[floorName] = floorTotalMs / n;
+    state.counters["over_ms"] = (roadTotalMs - floorTotalMs) / n;
+    state.counters["ratio"] = roadTotalMs / floorTotalMs;
 }
 
 }  // namespace marvu::bench

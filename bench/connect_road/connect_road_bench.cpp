@@ -144,12 +144,8 @@ void BM_PressToConnected(benchmark::State &state)
         cleaned += road().disconnect();
         floor += road().standinsReadiness();
     }
-    const double n = double(state.iterations());
-    state.counters["connected_ms"] = connected / n;
-    state.counters["standins_ready_ms"] = floor / n;
-    state.counters["over_ms"] = (connected - floor) / n;
-    state.counters["ratio"] = connected / floor;
-    state.counters["disconnect_to_clean_ms"] = cleaned / n;
+    bench::reportAgainstFloor(state, "connected_ms", connected, "standins_ready_ms", floor);
+    state.counters["disconnect_to_clean_ms"] = cleaned / double(state.iterations());
 }
 BENCHMARK(BM_PressToConnected)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

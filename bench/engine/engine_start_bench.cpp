@@ -101,11 +101,7 @@ void BM_StartToSocksReady(benchmark::State &state)
         engine().stop();
         floor += engine().standinReady();
     }
-    const double n = double(state.iterations());
-    state.counters["start_to_ready_ms"] = started / n;
-    state.counters["standin_ready_ms"] = floor / n;
-    state.counters["over_ms"] = (started - floor) / n;
-    state.counters["ratio"] = started / floor;
+    bench::reportAgainstFloor(state, "start_to_ready_ms", started, "standin_ready_ms", floor);
 }
 BENCHMARK(BM_StartToSocksReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -151,7 +151,8 @@ TEST_F(SharedViews, ControlsTakeTabFocusShowItAndPressWithSpaceAndEnter)
     // The loading button is skipped; the first Tab reaches Connect and shows its focus ring.
     QTest::keyClick(&window, Qt::Key_Tab);
     EXPECT_TRUE(part(connect, "button")->hasActiveFocus());
-    EXPECT_TRUE(QmlTestWindow::findAllIn(connect, "focusRing").value(0) && QmlTestWindow::findAllIn(connect, "focusRing").first()->isVisible());
+    const QList<QQuickItem *> rings = QmlTestWindow::findAllIn(connect, "focusRing");
+    EXPECT_TRUE(!rings.isEmpty() && rings.first()->isVisible());
     QTest::keyClick(&window, Qt::Key_Space);
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(clicked.count(), 2);
