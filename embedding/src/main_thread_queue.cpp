@@ -11,13 +11,13 @@ class MainThreadQueue::Waker : public QObject {
 public:
     explicit Waker(std::weak_ptr<MainThreadQueue> queue) : m_queue(std::move(queue)) {}
 
-    bool event(QEvent *event) override
+protected:
+    // Only the queue posts custom events to its waker. QObject::event dispatches them here, so the
+    // event itself, handed over by Qt's own queue, is never read by our code.
+    void customEvent(QEvent *) override
     {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
         if (const std::shared_ptr<MainThreadQueue> queue = m_queue.lock())
             queue->runPosted();
-        return true;
     }
 
 private:
