@@ -4,12 +4,12 @@
 #include "native_vpn_state.h"
 #include "native_vpn_timings.h"
 #include "policy_warnings.h"
-#include "serial_worker.h"
 #include "tun2socks_process.h"
 #include "tun_adapter_configuration.h"
 #include "vpn_routes.h"
 
 #include "platform/native_vpn_platform.h"
+#include "platform/serial_worker.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "test_crash_trigger.h"
 
-#include "serial_worker.h"
+#include <platform/serial_worker.h>
 
 #include <QTimer>
 

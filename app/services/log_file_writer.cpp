@@ -13,20 +13,11 @@ void LogFileWriter::replaceAndSync(const QString &path, const QByteArray &conten
     }
 }
 
-LogFileWriter::LogFileWriter(WriteFile writeFile) : m_writeFile(std::move(writeFile))
-{
-    // One thread keeps the writes in order.
-    m_worker.setMaxThreadCount(1);
-}
-
-LogFileWriter::~LogFileWriter()
-{
-    m_worker.waitForDone();
-}
+LogFileWriter::LogFileWriter(WriteFile writeFile) : m_writeFile(std::move(writeFile)) {}
 
 void LogFileWriter::write(const QString &path, const QByteArray &content)
 {
-    m_worker.start([writeFile = m_writeFile, path, content] { writeFile(path, content); });
+    m_worker.post([writeFile = m_writeFile, path, content] { writeFile(path, content); });
 }
 
 }  // namespace marvu

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <platform/serial_worker.h>
+
 #include <QByteArray>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -18,8 +19,6 @@ public:
     static void replaceAndSync(const QString &path, const QByteArray &content);
 
     explicit LogFileWriter(WriteFile writeFile = replaceAndSync);
-    // Finishes the writes already asked for.
-    ~LogFileWriter();
     LogFileWriter(const LogFileWriter &) = delete;
     LogFileWriter &operator=(const LogFileWriter &) = delete;
 
@@ -27,7 +26,8 @@ public:
 
 private:
     WriteFile m_writeFile;
-    QThreadPool m_worker;
+    // Last, so it finishes the writes already asked for before the rest goes.
+    SerialWorker m_worker;
 };
 
 }  // namespace marvu

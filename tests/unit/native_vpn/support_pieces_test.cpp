@@ -1,7 +1,8 @@
 #include "bounded_host_resolver.h"
 #include "rotated_log.h"
-#include "serial_worker.h"
 #include "update_mirror_host.h"
+
+#include <platform/serial_worker.h>
 
 #include <QFile>
 #include <QTemporaryDir>

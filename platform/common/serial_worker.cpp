@@ -1,4 +1,4 @@
-#include "serial_worker.h"
+#include "platform/serial_worker.h"
 
 #include <platform/crash_handler.h>
 
