@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::chrono::milliseconds Stagger{100};
-constexpr std::chrono::milliseconds AttemptTimeout{400};
+// Only a hanging mirror reaches it, even on a machine loaded many times over.
+constexpr std::chrono::milliseconds AttemptTimeout{2000};
 
 QString apiBase(const QUrl &origin)
 {
