@@ -27,7 +27,7 @@ protected:
     {
         Json messages = Json::array();
         for (int i = 0; i < 30; ++i)
-            messages.push_back(messageJson(("m" + std::to_string(i)).c_str(), "2023-11-14T22:12:00Z", i % 2 ? "ADMIN" : "USER"));
+            messages.push_back(messageJson(("m" + QByteArray::number(i)).constData(), "2023-11-14T22:12:00Z", i % 2 ? "ADMIN" : "USER"));
         m_backend.route("GET", api("/tickets/t1"), FakeReply::json(200, text(ticketJson("t1", "OPEN", messages))));
         m_backend.route("POST", api("/tickets/t1/read"), FakeReply::json(200, "{}"));
         m_backend.route("POST", api("/tickets/t1/messages"),
