@@ -22,13 +22,20 @@ Item {
                 return
             }
             const dialog = component.createObject(host, properties)
+            // When the application quits with a dialog open, its presenter or the host itself (and
+            // the dialog with it) can go first.
+            const complete = result => {
+                if (host && host.presenter)
+                    host.presenter.complete(id, result)
+            }
             dialog.finished.connect(result => {
-                host.presenter.complete(id, result)
+                complete(result)
                 dialog.close()
             })
             dialog.closed.connect(() => {
-                host.presenter.complete(id, undefined)
-                dialog.destroy()
+                complete(undefined)
+                if (host)
+                    dialog.destroy()
             })
             dialog.open()
         }

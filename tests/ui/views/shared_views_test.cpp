@@ -5,11 +5,13 @@
 #include "theme/app_theme_x.h"
 #include "views/icon_font.h"
 #include "views/image_network_factory.h"
+#include "views/qml_dialog_presenter.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -243,6 +245,42 @@ TEST_F(SharedViews, MarkdownBodyIsBodyMediumAndAFailedHttpImageShowsTheFallback)
         return labels.size() == 1 && labels.first()->isVisible();
     }, 30000));
     EXPECT_EQ(QmlTestWindow::findAllIn(view, "imageFallbackText").first()->property("text"), QStringLiteral("Broken"));
+}
+
+TEST_F(SharedViews, ADialogStillOpenWhenItsPresenterOrItsHostGoesEndsWithoutAScriptError)
+{
+    QList<QQmlError> errors;
+    engine.setOutputWarningsToStandardError(false);
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &warnings) { errors += warnings; });
+    // As when the application quits with the dialog open.
+    for (const bool hostGoes : {false, true}) {
+        SCOPED_TRACE(hostGoes ? "the host goes with its dialog" : "the presenter goes first");
+        errors.clear();
+        auto presenter = std::make_unique<QmlDialogPresenter>();
+        QPointer<QQuickItem> host = create("DialogHost {}");
+        ASSERT_TRUE(host);
+        host->setProperty("presenter", QVariant::fromValue(presenter.get()));
+        emit presenter->openRequested(1, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/views/ConfirmDialog.qml")),
+                                      {{QStringLiteral("title"), "Disconnect?"}});
+        QPointer<QObject> dialog;
+        for (QObject *child : host->children()) {
+            if (child->metaObject()->inherits(QMetaType::fromName("QQuickPopup*").metaObject()))
+                dialog = child;
+        }
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+
+        if (hostGoes) {
+            delete host;
+        } else {
+            presenter.reset();
+            QMetaObject::invokeMethod(dialog, "close");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(errors.isEmpty()) << errors.value(0).toString().toStdString();
+        delete host;
+    }
 }
 
 TEST(ImageNetworkFactory, CachesOnDiskFollowsOnlySameOriginRedirectsAndUsesNoProxy)
