@@ -15,19 +15,19 @@ Item {
         target: host.presenter
 
         function onOpenRequested(id, page, properties) {
-            const component = Qt.createComponent(page)
-            if (component.status !== Component.Ready) {
-                console.warn("DialogHost: cannot load " + page + ": " + component.errorString())
-                host.presenter.complete(id, undefined)
-                return
-            }
-            const dialog = component.createObject(host, properties)
             // When the application quits with a dialog open, its presenter or the host itself (and
             // the dialog with it) can go first.
             const complete = result => {
                 if (host && host.presenter)
                     host.presenter.complete(id, result)
             }
+            const component = Qt.createComponent(page)
+            if (component.status !== Component.Ready) {
+                console.warn("DialogHost: cannot load " + page + ": " + component.errorString())
+                complete(undefined)
+                return
+            }
+            const dialog = component.createObject(host, properties)
             dialog.finished.connect(result => {
                 complete(result)
                 dialog.close()

@@ -264,7 +264,7 @@ TEST_F(SharedViews, ADialogStillOpenWhenItsPresenterOrItsHostGoesEndsWithoutAScr
                                       {{QStringLiteral("title"), "Disconnect?"}});
         QPointer<QObject> dialog;
         for (QObject *child : host->children()) {
-            if (child->metaObject()->inherits(QMetaType::fromName("QQuickPopup*").metaObject()))
+            if (child->inherits("QQuickPopup"))
                 dialog = child;
         }
         ASSERT_TRUE(dialog);
