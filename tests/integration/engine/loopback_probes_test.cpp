@@ -1,6 +1,7 @@
 #include "fixtures/fake_backend/closed_port.h"
 #include "services/ipv6_probe_service.h"
 #include "services/latency_probe_service.h"
+#include "services/tcp_connect.h"
 #include "support/run_task.h"
 
 #include <QTcpServer>
@@ -13,6 +14,7 @@
 using namespace marvu;
 using namespace marvu::fake;
 using namespace marvu::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -50,6 +52,18 @@ TEST(LoopbackProbes, LatencyOfListeningAndRefusingPortsAndTheCache)
     EXPECT_TRUE(again.value("up0").has_value());
     prober->invalidate();
     EXPECT_FALSE(runTask(prober->probeAll(nodes)).value("up0").has_value());
+}
+
+// A refusal is an answer: the connect ends with it rather than waiting out its time-out (an hour here,
+// far beyond what the run waits).
+TEST(LoopbackProbes, ARefusedConnectEndsAtTheRefusalNotAtItsTimeOut)
+{
+    const ClosedPort closed;
+    EXPECT_FALSE(runTask(tcpConnect(QHostAddress(QHostAddress::LocalHost), closed.port(), 1h), 30s));
+
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    EXPECT_TRUE(runTask(tcpConnect(QHostAddress(QHostAddress::LocalHost), listener.serverPort(), 1h), 30s));
 }
 
 TEST(LoopbackProbes, Ipv6ProbeReachesALoopbackListenerAndMissesARefusingPort)
