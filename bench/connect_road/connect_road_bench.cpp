@@ -5,6 +5,7 @@
 // device exists. Press-to-clean: from the disconnect command until the namespace's routes, links,
 // addresses and nftables ruleset are as they were before the connect.
 
+#include "common/connect_road_waits.h"
 #include "common/standin_readiness.h"
 #include "driven_marvu.h"
 #include "fixtures/demo_backend/demo_backend_process.h"
@@ -159,6 +160,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QCoreApplication application(argc, argv);
+    marvu::bench::printConnectRoadWaits();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // start to that port with the same arguments; and one statistics tick, a read of the running engine's
 // counters with the rates worked out. Binds the fixed proxy ports: run it with bench/engine/run.
 
+#include "common/connect_road_waits.h"
 #include "common/standin_readiness.h"
 #include "fixtures/timing/virtual_timer_source.h"
 #include "fixtures/vpn_host/recording_vpn_host.h"
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QCoreApplication application(argc, argv);
+    marvu::bench::printConnectRoadWaits({"engine"});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
