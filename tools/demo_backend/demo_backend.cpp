@@ -75,6 +75,7 @@ void DemoBackend::routeAt(const QByteArray &method, const QString &fullPath, std
 void DemoBackend::reportServed(const Request &request, const Reply &reply)
 {
     emit served(QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(request.method), request.path).arg(reply.status));
+    emit answered(request, reply.status);
 }
 
 void DemoBackend::installRoutes()

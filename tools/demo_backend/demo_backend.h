@@ -49,6 +49,8 @@ public:
 signals:
     // One line per answered request: method, path and status.
     void served(const QString &line);
+    // The same answer, with the whole request.
+    void answered(const fake::RecordedRequest &request, int status);
 
 private:
     using Reply = fake::FakeReply;

@@ -3,6 +3,7 @@
 // until it is stopped.
 
 #include "tools/demo_backend/demo_backend.h"
+#include "tools/demo_backend/demo_request_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -31,10 +33,15 @@ int main(int argc, char *argv[])
         QStringLiteral("update-from"),
         QStringLiteral("Install folder packed as the offered package (default: MARVU_DEMO_UPDATE_FROM)."),
         QStringLiteral("folder"), qEnvironmentVariable("MARVU_DEMO_UPDATE_FROM"));
+    const QCommandLineOption requestLogOption(
+        QStringLiteral("request-log"),
+        QStringLiteral("Also write each request (method, path, query, status, JSON body) as a JSON line to this file."),
+        QStringLiteral("file"));
     parser.addOption(hostOption);
     parser.addOption(portOption);
     parser.addOption(updateOfferOption);
     parser.addOption(updateFromOption);
+    parser.addOption(requestLogOption);
     parser.process(application);
 
     bool portValid = false;
@@ -45,7 +52,15 @@ int main(int argc, char *argv[])
     }
 
     marvu::demo::DemoBackend backend;
+    std::unique_ptr<marvu::demo::DemoRequestLog> requestLog;
     try {
+        if (parser.isSet(requestLogOption)) {
+            requestLog = std::make_unique<marvu::demo::DemoRequestLog>(parser.value(requestLogOption));
+            QObject::connect(&backend, &marvu::demo::DemoBackend::answered, &backend,
+                             [&requestLog](const marvu::fake::RecordedRequest &request, int status) {
+                                 requestLog->record(request, status);
+                             });
+        }
         backend.listen(QHostAddress(parser.value(hostOption)), quint16(port));
         backend.offerUpdate(marvu::demo::demoUpdateOfferKind(parser.value(updateOfferOption)),
                             parser.value(updateFromOption));

@@ -66,6 +66,7 @@ AppDialog {
                     CheckBox {
                         objectName: "deviceCheck_" + modelData.id
                         checked: modelData.checked
+                        Accessible.name: modelData.label
                         enabled: !dialog.model.isFree
                         onToggled: dialog.model.setChecked(modelData.id, checked)
                     }

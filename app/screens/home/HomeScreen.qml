@@ -227,6 +227,8 @@ Rectangle {
                 objectName: "statusText"
                 Layout.fillWidth: true
                 text: vm.statusText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 19
@@ -239,6 +241,8 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: vm.showErrorBlock && vm.errorText !== ""
                 text: vm.errorText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

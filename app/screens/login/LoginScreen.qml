@@ -107,6 +107,8 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: vm.errorText.length > 0
                 text: vm.errorText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13

@@ -101,6 +101,8 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: vm.messageText.length > 0
                 text: vm.messageText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13

@@ -271,6 +271,7 @@ Rectangle {
                 objectName: "searchField"
                 Layout.fillWidth: true
                 placeholderText: L10n.texts.serverListSearchHint
+                Accessible.name: L10n.texts.serverListSearchHint
                 inputMethodHints: Qt.ImhNoPredictiveText
                 leftPadding: 44
                 onTextChanged: vm.setQuery(text)

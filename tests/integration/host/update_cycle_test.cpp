@@ -18,6 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using marvu::testing::ReadFile;
@@ -59,11 +64,26 @@ protected:
 
     void TearDown() override
     {
-        // A host the installer started is not our child; it quits by itself, or here.
+        // A host the installer started is not our child; it quits by itself, or here. Most reported hosts
+        // have long ended, and their ids may already belong to another test's processes (ids wrap soon
+        // where pid_max is 32768): only a process still running this folder's marvu is ended.
         for (const QString &line : reportLines()) {
             if (line.startsWith("pid="))
-                ::kill(line.mid(4).toInt(), SIGKILL);
+                killIfStillOurHost(line.mid(4).toInt());
         }
+    }
+
+    void killIfStillOurHost(int pid) const
+    {
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (pidfd < 0)
+            return;
+        // Read after the pidfd pins the process, so that the signal reaches the process checked.
+        std::error_code error;
+        const fs::path executable = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (!error && executable == install / "marvu")
+            ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        ::close(pidfd);
     }
 
     QProcessEnvironment environment(const fs::path &package) const

@@ -1,0 +1,66 @@
+"""The Me tab: settings (language and theme redraw), about with the hidden log viewer, and log out."""
+
+from harness import ClientCase, eventually
+
+
+class Settings(ClientCase):
+    def open_settings(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        self.screen.press("Settings")
+        self.screen.wait_for("English")
+
+    def test_the_language_redraws_every_text_in_chinese_and_back(self):
+        self.open_settings()
+        self.screen.press("中文")
+        self.screen.wait_for("浅色")
+        self.screen.wait_for("深色")
+        self.assertFalse(self.screen.shows("Light"), "English texts remain: " + self.screen.describe())
+        self.screen.press("返回")
+        self.screen.wait_for("退出登录")
+        self.screen.wait_for("首页")
+
+        self.screen.press("设置")
+        self.screen.press("English")
+        self.screen.wait_for("Light")
+        self.assertFalse(self.screen.shows("浅色"))
+
+    def test_the_dark_theme_redraws_the_window_and_stays_after_a_restart(self):
+        self.open_settings()
+        self.screen.press("Light")
+        eventually("a light window", lambda: self.session.display.brightness() > 150)
+        self.screen.press("Dark")
+        eventually("a dark window", lambda: self.session.display.brightness() < 100)
+        self.session.screenshot("dark-settings")
+
+        self.client.restart()
+        self.wait_for_home()
+        eventually("the dark window after the restart", lambda: self.session.display.brightness() < 100)
+
+
+class About(ClientCase):
+    def test_seven_taps_on_the_version_open_the_log_viewer(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        self.screen.press("About")
+        version = self.screen.wait_for(contains="1.0.7", roles={"label", "static"})
+        for _ in range(6):
+            version.click()
+        self.assertFalse(self.screen.shows("Copy all logs"), "fewer than seven taps opened the log")
+        version.click()
+        self.screen.wait_for("Copy all logs")
+        self.screen.press("Back")
+        self.screen.wait_for(contains="1.0.7")
+
+
+class LogOut(ClientCase):
+    def test_log_out_ends_the_session_and_a_restart_stays_signed_out(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        self.screen.press("Log Out")
+        self.screen.wait_for("Sign In")
+        self.backend.wait_for_request("POST", "/api/v1/auth/logout")
+
+        self.client.restart()
+        self.screen.wait_for("Sign In")
+        self.assertFalse(self.screen.shows(name="Home", roles={"page tab"}))

@@ -1,0 +1,59 @@
+"""The base of every acceptance case: a fresh session per test, a screenshot and the logs on failure."""
+
+import os
+import re
+import unittest
+
+from .session import Session, build_dir
+
+
+class ClientCase(unittest.TestCase):
+    """Each test gets its own session (display, demo backend, installed client) and starts the client.
+
+    Class attributes a case file may set: `update_offer` ("optional" or "force") for the demo backend,
+    `start_client` False to start it later (after preparing its data).
+    """
+
+    update_offer = None
+    start_client = True
+
+    def setUp(self):
+        name = re.sub(r"[^A-Za-z0-9]+", "-", self.id().split(".", 1)[-1]).strip("-")
+        self.artifact_name = name
+        artifacts = os.environ.get("MARVU_E2E_ARTIFACTS") or os.path.join(build_dir(), "tests", "e2e", "artifacts")
+        self.session = Session(name, artifacts, self.update_offer)
+        self.addCleanup(self.session.close)
+        self.addCleanup(self._keep_evidence_on_failure)
+        self.client = self.session.client
+        self.screen = self.session.screen
+        self.backend = self.session.backend
+        if self.start_client:
+            self.client.start()
+
+    def _keep_evidence_on_failure(self):
+        if getattr(getattr(self, "_outcome", None), "success", True) is False:
+            try:
+                path = self.session.screenshot(self.artifact_name)
+                print("screenshot of the failure: %s" % path)
+            except Exception as error:
+                print("no screenshot: %s" % error)
+            self.session.keep_logs(self.artifact_name)
+
+    # Flows every family starts from.
+
+    def skip_introduction(self):
+        self.screen.press("Skip")
+
+    def sign_in(self, username, password):
+        """From the login screen: types the account and presses "Sign in"."""
+        self.screen.type_into("Username", username)
+        self.screen.type_into("Password", password)
+        self.screen.press("Sign in")
+
+    def sign_in_to_home(self, username, password):
+        self.skip_introduction()
+        self.sign_in(username, password)
+        self.wait_for_home()
+
+    def wait_for_home(self):
+        return self.screen.wait_for(roles={"page tab"}, name="Home")

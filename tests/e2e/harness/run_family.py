@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Runs one case file of the acceptance suite: each test in namespaces of its own.
+
+    run_family.py <case file> [part]      every test of the file (whose id contains part), one after another
+    run_family.py --one <case file> <id>  (inside) one test, in the namespaces made for it
+
+Each test runs as scripts/run runs the client: in a private network and mount namespace
+(scripts/private-network, its own /run/marvu), under a D-Bus session of its own. Where that cannot be
+made (not root, no unshare, no Xvfb or accessibility bus), the file is skipped with the reason (exit 77).
+"""
+
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+SKIPPED = 77
+
+
+def load(case_file):
+    sys.path.insert(0, os.path.dirname(HERE))
+    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(case_file))[0], case_file)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return unittest.defaultTestLoader.loadTestsFromModule(module)
+
+
+def test_ids(suite):
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from test_ids(test)
+        else:
+            yield test.id()
+
+
+def missing_requirement():
+    if os.geteuid() != 0:
+        return "not running as root (the client's VPN session needs a private network namespace)"
+    if subprocess.run(["unshare", "--net", "--mount", "true"], capture_output=True).returncode != 0:
+        return "unshare --net --mount is not permitted here"
+    for program in ("Xvfb", "dbus-run-session", "xclip"):
+        if shutil.which(program) is None:
+            return program + " is not installed (scripts/setup-deps)"
+    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+        return "the accessibility bus (at-spi2-core) is not installed"
+    probe = subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('Atspi', '2.0')"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        return "python3-pyatspi is not installed"
+    return None
+
+
+def run_one(case_file, test_id):
+    suite = load(case_file)
+    wanted = [test for test in _flatten(suite) if test.id() == test_id]
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(unittest.TestSuite(wanted))
+    return 0 if result.wasSuccessful() and wanted else 1
+
+
+def _flatten(suite):
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from _flatten(test)
+        else:
+            yield test
+
+
+def run_family(case_file, part=""):
+    reason = missing_requirement()
+    if reason:
+        print("skipped: " + reason)
+        return SKIPPED
+    ids = [test_id for test_id in test_ids(load(case_file)) if part in test_id]
+    failed = []
+    started = time.monotonic()
+    for test_id in ids:
+        began = time.monotonic()
+        command = [os.path.join(SOURCE_DIR, "scripts", "private-network"), "dbus-run-session", "--",
+                   "/usr/bin/python3", os.path.abspath(__file__), "--one", os.path.abspath(case_file), test_id]
+        status = subprocess.run(command, stdin=subprocess.DEVNULL).returncode
+        print("%s %s (%.1f s)" % ("ok  " if status == 0 else "FAIL", test_id, time.monotonic() - began), flush=True)
+        if status != 0:
+            failed.append(test_id)
+    print("%d of %d passed in %.1f s" % (len(ids) - len(failed), len(ids), time.monotonic() - started))
+    for test_id in failed:
+        print("failed: " + test_id)
+    return 1 if failed or not ids else 0
+
+
+def main():
+    if sys.argv[1] == "--one":
+        sys.exit(run_one(sys.argv[2], sys.argv[3]))
+    sys.exit(run_family(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""))
+
+
+if __name__ == "__main__":
+    main()

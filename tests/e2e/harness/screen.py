@@ -1,0 +1,266 @@
+"""What a person sees of the client's window and what they can do in it, over the accessibility bus.
+
+Items are found by role and accessible name among the ones showing, always by polling with a deadline:
+the tree changes as pages come and go, and the bus's cache is turned off for the client.
+"""
+
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Generous: a loaded two-core machine may take long; nothing here measures speed.
+PATIENCE_S = 60
+POLL_S = 0.2
+
+BUTTON_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "list item", "menu item",
+                "page tab", "switch"}
+FIELD_ROLES = {"text", "password text", "entry", "editbar"}
+
+
+class NotFound(AssertionError):
+    pass
+
+
+def eventually(what, probe, timeout=PATIENCE_S):
+    """The first true value probe() returns, polled until the deadline."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as error:  # an item that went away while it was read
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = " (last error: %s)" % last_error if last_error else ""
+            raise NotFound("timed out after %d s waiting for %s%s" % (timeout, what, detail))
+        time.sleep(POLL_S)
+
+
+def _showing(node):
+    states = node.get_state_set()
+    return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.VISIBLE)
+
+
+def walk(node, depth=0):
+    """Every showing item below node, depth first, with its depth."""
+    try:
+        count = node.get_child_count()
+    except Exception:
+        return
+    for index in range(count):
+        try:
+            child = node.get_child_at_index(index)
+            if child is None or not _showing(child):
+                continue
+        except Exception:
+            continue
+        yield child, depth
+        yield from walk(child, depth + 1)
+
+
+class Item:
+    """One showing item of the window."""
+
+    def __init__(self, node):
+        self.node = node
+
+    @property
+    def name(self):
+        return self.node.get_name() or ""
+
+    @property
+    def role(self):
+        return self.node.get_role_name()
+
+    @property
+    def description(self):
+        return self.node.get_description() or ""
+
+    def states(self):
+        return self.node.get_state_set()
+
+    @property
+    def checked(self):
+        return self.states().contains(Atspi.StateType.CHECKED)
+
+    @property
+    def enabled(self):
+        return self.states().contains(Atspi.StateType.ENABLED)
+
+    def text(self):
+        """The item's own text: its editable or static text, else its name."""
+        interface = self.node.get_text_iface()
+        if interface is not None:
+            return interface.get_text(0, interface.get_character_count())
+        return self.name
+
+    def centre(self):
+        extents = self.node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def press(self):
+        """The item's press action, as a screen reader presses it."""
+        action = self.node.get_action_iface()
+        if action is None or action.get_n_actions() == 0:
+            raise AssertionError("%s %r has no action to press" % (self.role, self.name))
+        names = [action.get_action_name(index) for index in range(action.get_n_actions())]
+        index = names.index("Press") if "Press" in names else 0
+        if not action.do_action(index):
+            raise AssertionError("the %s action of %r failed" % (names[index], self.name))
+
+    def click(self):
+        """A left click at the item's centre, as a mouse gives it."""
+        x, y = self.centre()
+        Atspi.generate_mouse_event(x, y, "b1c")
+
+    def focus(self):
+        component = self.node.get_component_iface()
+        if component is None or not component.grab_focus():
+            self.click()
+
+    def __repr__(self):
+        return "%s %r" % (self.role, self.name)
+
+
+class Screen:
+    """The client's window as the accessibility bus shows it."""
+
+    def __init__(self, application_name="marvu", pid=None):
+        self.application_name = application_name
+        self.pid = pid
+
+    def application(self):
+        desktop = Atspi.get_desktop(0)
+        for index in range(desktop.get_child_count()):
+            application = desktop.get_child_at_index(index)
+            try:
+                if application is None or application.get_name() != self.application_name:
+                    continue
+                if self.pid is not None and application.get_process_id() != self.pid:
+                    continue
+            except Exception:  # an application that went away while listing
+                continue
+            application.set_cache_mask(Atspi.Cache.NONE)
+            return application
+        return None
+
+    def items(self):
+        application = self.application()
+        if application is None:
+            return []
+        return [Item(node) for node, _ in walk(application)]
+
+    def find(self, name=None, roles=None, contains=None):
+        """The showing items matching every criterion given (exact name, role set, name substring)."""
+        found = []
+        for item in self.items():
+            try:
+                if roles is not None and item.role not in roles:
+                    continue
+                if name is not None and item.name != name:
+                    continue
+                if contains is not None and contains not in item.name:
+                    continue
+                found.append(item)
+            except Exception:
+                continue
+        return found
+
+    def wait_for(self, name=None, roles=None, contains=None, timeout=PATIENCE_S):
+        """The first showing item matching, polled until the deadline."""
+        what = "%s%s%s" % (repr(name) if name is not None else "", " containing %r" % contains if contains else "",
+                           " (%s)" % "/".join(sorted(roles)) if roles else "")
+        try:
+            return eventually(what, lambda: next(iter(self.find(name, roles, contains)), None), timeout)
+        except NotFound as error:
+            raise NotFound("%s; showing: %s" % (error, self.describe())) from None
+
+    def wait_gone(self, name=None, roles=None, contains=None, timeout=PATIENCE_S):
+        eventually("%r to go" % (name or contains), lambda: not self.find(name, roles, contains), timeout)
+
+    def shows(self, name=None, roles=None, contains=None):
+        return bool(self.find(name, roles, contains))
+
+    def button(self, name, timeout=PATIENCE_S):
+        return self.wait_for(name, BUTTON_ROLES, timeout=timeout)
+
+    def press(self, name, timeout=PATIENCE_S):
+        """Presses the showing control of that name once it is there and enabled."""
+        item = eventually("%r to be pressable; showing: %s" % (name, "…"),
+                          lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
+                          timeout)
+        item.press()
+        return item
+
+    def field(self, name, timeout=PATIENCE_S):
+        return self.wait_for(name, FIELD_ROLES, timeout=timeout)
+
+    def type_into(self, name, text, timeout=PATIENCE_S):
+        """Focuses the field of that name, clears it and types text key by key."""
+        field = self.field(name, timeout)
+        field.focus()
+        eventually("%r to take the keyboard focus" % name,
+                   lambda: field.states().contains(Atspi.StateType.FOCUSED), timeout)
+        self.key("ctrl+a")
+        self.key("BackSpace")
+        self.type_text(text)
+        eventually("%r to read %r" % (name, text), lambda: field.text() == text, timeout)
+        return field
+
+    def type_text(self, text):
+        """Types text into whatever has the keyboard focus."""
+        Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
+
+    def key(self, combination):
+        """Presses a key, possibly with modifiers: "Escape", "Tab", "ctrl+a"."""
+        *modifiers, key = combination.split("+")
+        codes = [_keycode(name) for name in modifiers]
+        for code in codes:
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.PRESS)
+        Atspi.generate_keyboard_event(_keysym(key), None, Atspi.KeySynthType.SYM)
+        for code in reversed(codes):
+            Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.RELEASE)
+
+    def texts(self):
+        """The names and static texts of every showing item, in tree order."""
+        seen = []
+        for item in self.items():
+            try:
+                for value in (item.name, item.text() if item.role in ("label", "static") else ""):
+                    if value and value not in seen:
+                        seen.append(value)
+            except Exception:
+                continue
+        return seen
+
+    def describe(self):
+        listed = []
+        for item in self.items():
+            try:
+                if item.name:
+                    listed.append("%s %r" % (item.role, item.name))
+            except Exception:
+                continue
+        return "; ".join(listed) or "nothing"
+
+
+_MODIFIER_KEYCODES = {"ctrl": 37, "shift": 50, "alt": 64}
+
+
+def _keycode(name):
+    return _MODIFIER_KEYCODES[name.lower()]
+
+
+def _keysym(name):
+    keysyms = {"Escape": 0xFF1B, "Tab": 0xFF09, "Return": 0xFF0D, "BackSpace": 0xFF08, "space": 0x20,
+               "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54, "Delete": 0xFFFF}
+    if name in keysyms:
+        return keysyms[name]
+    if len(name) == 1:
+        return ord(name)
+    raise ValueError("no keysym known for %r" % name)
