@@ -1,5 +1,8 @@
 #include "host_paths.h"
 
+#include <platform/file_utilities.h>
+
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,14 +21,28 @@ QString HostPaths::localAppDataDir()
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
+QString HostPaths::dataFolder()
+{
+    return localAppDataDir() + QStringLiteral("/marvu");
+}
+
 QString HostPaths::crashFolder()
 {
-    return localAppDataDir() + QStringLiteral("/marvu/crashes");
+    return dataFolder() + QStringLiteral("/crashes");
 }
 
 QString HostPaths::logsFolder()
 {
-    return localAppDataDir() + QStringLiteral("/marvu/logs");
+    return dataFolder() + QStringLiteral("/logs");
+}
+
+void HostPaths::keepDataFoldersPrivate()
+{
+    QDir().mkpath(localAppDataDir());
+    for (const QString &folder : {dataFolder(), crashFolder(), logsFolder()}) {
+        if (const std::error_code error = KeepFolderPrivate(folder.toStdString()))
+            qWarning("marvu: cannot keep %s private: %s", qPrintable(folder), error.message().c_str());
+    }
 }
 
 QString HostPaths::lockFolder()

@@ -9,6 +9,9 @@ class HostPaths {
 public:
     // The user's local application-data folder (on Linux $XDG_DATA_HOME, else ~/.local/share).
     static QString localAppDataDir();
+    // <local application data>/marvu: the host's and the application's data (the log names the nodes
+    // used and their addresses).
+    static QString dataFolder();
     // <local application data>/marvu/crashes
     static QString crashFolder();
     // Where the single-instance lock and socket live, a folder only the host's user can write: for root
@@ -22,6 +25,9 @@ public:
     static QString executableDir();
     // The application module: data/app.so beside the executable.
     static QString appModulePath();
+    // Creates the data folder and its logs and crash folders for the user alone, narrowing those an
+    // older version left open to other users. Failures are logged; the host runs on without them.
+    static void keepDataFoldersPrivate();
 };
 
 }  // namespace marvu

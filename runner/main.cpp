@@ -70,6 +70,7 @@ marvu::ExitForUpdate::Steps exitForUpdateSteps(marvu::HostWindow &window, marvu:
 int main(int argc, char *argv[])
 {
     const QStringList arguments = marvu::collectCommandLineArgs(argc, argv);
+    marvu::HostPaths::keepDataFoldersPrivate();
     marvu::CrashHandler::install(marvu::HostPaths::crashFolder());
     // From here on a SIGTERM, SIGINT or SIGHUP quits through the same teardown as closing the window.
     marvu::QuitSignals::install();

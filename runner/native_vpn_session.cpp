@@ -186,7 +186,13 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
 
     if (m_state.cancelRequested.exchange(false))
         return cancelConnect(ticket);
-    m_configuration.setTunDnsServers();
+    // Connected with DNS beside the tunnel, every name the user looks up would leave in the clear.
+    const PolicyResult dns = m_configuration.setTunDnsServers();
+    if (!dns.ok()) {
+        m_configuration.resetTunDns();
+        undoConnect();
+        return failConnect(ticket, StartVpnOutcome::dnsConfigFailed(QString::fromStdString(dns.message())));
+    }
     if (m_state.cancelRequested.exchange(false) || abandoned(teardownGeneration)) {
         m_configuration.resetTunDns();
         return cancelConnect(ticket);
@@ -216,13 +222,18 @@ void NativeVpnSession::failConnect(ConnectTicket &ticket, const StartVpnOutcome 
     ticket.finish(outcome);
 }
 
-void NativeVpnSession::cancelConnect(ConnectTicket &ticket)
+void NativeVpnSession::undoConnect()
 {
     m_tun2socks.stopTun2socks();
     m_routes.removeTunDefaultRoutes();
     m_routes.removeVpsBypassRoute();
     m_configuration.disableIpv6LeakGuard();
     m_state.tunLuid = 0;
+}
+
+void NativeVpnSession::cancelConnect(ConnectTicket &ticket)
+{
+    undoConnect();
     failConnect(ticket, StartVpnOutcome::Kind::cancelled);
 }
 
@@ -259,6 +270,8 @@ void NativeVpnSession::watchTun2socksExit(std::unique_ptr<Process> watchHandle, 
     while (!watchHandle->waitForExit(m_settings.timings.exitWatchInterval)) {
         if (m_closing || m_state.processGeneration != generation)
             return;
+        if (m_routes.bypassRouteMissing() && !m_bypassRestoreQueued.exchange(true))
+            m_worker.post([this, generation] { restoreBypassRoutes(generation); });
     }
     watchHandle.reset();
     // A stop or a new tun2socks since then has its own undo.
@@ -282,6 +295,16 @@ void NativeVpnSession::undoAfterTun2socksExit(std::uint64_t generation)
     }
     if (notify)
         notify();
+}
+
+void NativeVpnSession::restoreBypassRoutes(std::uint64_t generation)
+{
+    m_bypassRestoreQueued = false;
+    if (m_state.processGeneration != generation || !m_state.running)
+        return;
+    // Without its route the engine's own connection to the node would loop into the tunnel.
+    if (const int restored = m_routes.restoreBypassRoutes(); restored > 0)
+        m_settings.warn("the uplink lost " + std::to_string(restored) + " bypass route(s); put back");
 }
 
 void NativeVpnSession::teardownVpn()

@@ -58,12 +58,15 @@ private:
     void runConnectWorker(const QString &vpsIp, ConnectTicket &ticket, std::uint64_t teardownGeneration);
     std::optional<int> waitForAdapter(std::uint64_t teardownGeneration);
     void failConnect(ConnectTicket &ticket, const StartVpnOutcome &outcome);
+    // Undoes whatever the connect did so far but DNS.
+    void undoConnect();
     // Undoes whatever the connect did so far and answers it cancelled.
     void cancelConnect(ConnectTicket &ticket);
     void runStopWorker();
     void startExitWatcher();
     void watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation);
     void undoAfterTun2socksExit(std::uint64_t generation);
+    void restoreBypassRoutes(std::uint64_t generation);
     void teardownVpn();
 
     bool abandoned(std::uint64_t teardownGeneration) const;
@@ -83,6 +86,8 @@ private:
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;
     std::atomic<bool> m_closing{false};
+    // The exit watcher, which also watches the bypass routes, queues one restore at a time.
+    std::atomic<bool> m_bypassRestoreQueued{false};
     // The latest exit watcher; started and joined by the worker, joined at the end by the destructor.
     std::thread m_exitWatcher;
     // Last: their threads start once everything they use exists. The update bypass routes have a worker

@@ -115,15 +115,17 @@ NetStatus TunAdapterConfiguration::addRouteWithRetries(const RouteRow &row, cons
     return status;
 }
 
-void TunAdapterConfiguration::setTunDnsServers()
+PolicyResult TunAdapterConfiguration::setTunDnsServers()
 {
-    m_dnsWarnings.report(m_dns.setLinkDns(kAdapterName, dnsServers()));
+    return m_dns.setLinkDns(kAdapterName, dnsServers());
 }
 
 void TunAdapterConfiguration::resetTunDns()
 {
     if (m_network.linkIndex(kAdapterName))
         m_dnsWarnings.report(m_dns.revertLinkDns(kAdapterName));
+    else
+        m_dnsWarnings.report(m_dns.removeLeftovers());
 }
 
 void TunAdapterConfiguration::enableIpv6LeakGuard()

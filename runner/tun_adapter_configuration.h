@@ -39,9 +39,10 @@ public:
     // IPv4 trouble makes the device unusable; IPv6 trouble never does, it turns the leak guard on instead.
     Outcome configureTunAdapter(int interfaceIndex, const Sleep &sleep);
 
-    // Results are reported through the host's log, never to the caller.
-    void setTunDnsServers();
-    // A device that is gone took its DNS settings with it, so there is nothing to revert then.
+    // Points every DNS query into the tunnel; a result other than done means queries may leave beside it.
+    PolicyResult setTunDnsServers();
+    // Results are reported through the host's log, never to the caller. A device that is gone took its
+    // per-link DNS settings with it; what did not go with it is removed then.
     void resetTunDns();
     void enableIpv6LeakGuard();
     void disableIpv6LeakGuard();

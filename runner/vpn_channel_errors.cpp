@@ -85,6 +85,10 @@ VpnChannelError VpnChannelError::forStartVpn(const StartVpnOutcome &outcome)
         return {QStringLiteral("TUN_CONFIG_FAILED"),
                 QStringLiteral("TUN config failed at '%1' (%2 %3)")
                     .arg(outcome.failedStep, kSystemErrorName, QString::number(outcome.errorNumber))};
+    case Kind::dnsConfigFailed:
+        return {QStringLiteral("DNS_CONFIG_FAILED"),
+                QStringLiteral("Could not send DNS through the tunnel, so the connection was not made: %1")
+                    .arg(outcome.reason)};
     case Kind::cancelled:
         return {QStringLiteral("CANCELLED"), QStringLiteral("VPN stop requested during connect")};
     case Kind::connected:

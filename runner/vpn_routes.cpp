@@ -5,6 +5,8 @@
 #include "platform/physical_default_route.h"
 #include "platform/route_builders.h"
 
+#include <algorithm>
+
 namespace marvu {
 namespace {
 
@@ -93,6 +95,59 @@ void VpnRoutes::removeUpdateBypassRoutes()
         rows.swap(m_state.updateBypassRoutes);
     }
     deleteRoutes(rows);
+}
+
+std::vector<RouteRow> VpnRoutes::missingBypassRoutes()
+{
+    std::vector<RouteRow> recorded;
+    {
+        std::lock_guard lock(m_state.lock);
+        if (m_state.vpsBypassRoute)
+            recorded.push_back(*m_state.vpsBypassRoute);
+        recorded.insert(recorded.end(), m_state.updateBypassRoutes.begin(), m_state.updateBypassRoutes.end());
+    }
+    if (recorded.empty())
+        return {};
+    const NetResult<std::vector<RouteRow>> table = m_network.listRoutes(IpFamily::V4);
+    if (!table.ok())
+        return {};
+    std::vector<RouteRow> missing;
+    for (const RouteRow &row : recorded) {
+        const bool present = std::any_of(table.value().begin(), table.value().end(), [&row](const RouteRow &held) {
+            return held.destination == row.destination && held.prefixLength == row.prefixLength
+                   && held.gateway == row.gateway && held.interfaceIndex == row.interfaceIndex;
+        });
+        if (!present)
+            missing.push_back(row);
+    }
+    return missing;
+}
+
+bool VpnRoutes::bypassRouteMissing()
+{
+    return !missingBypassRoutes().empty();
+}
+
+int VpnRoutes::restoreBypassRoutes()
+{
+    const std::vector<RouteRow> missing = missingBypassRoutes();
+    if (missing.empty())
+        return 0;
+    const std::optional<RouteRow> uplink = findPhysicalDefaultRoute();
+    if (!uplink)
+        return 0;
+    int restored = 0;
+    for (const RouteRow &lost : missing) {
+        const RouteRow row = hostBypassRoute(*uplink, lost.destination, kBypassMetric);
+        if (!installed(m_network.addRoute(row)))
+            continue;
+        ++restored;
+        std::lock_guard lock(m_state.lock);
+        if (m_state.vpsBypassRoute == lost)
+            m_state.vpsBypassRoute = row;
+        std::replace(m_state.updateBypassRoutes.begin(), m_state.updateBypassRoutes.end(), lost, row);
+    }
+    return restored;
 }
 
 int VpnRoutes::removeLeftoverRoutes()

@@ -36,12 +36,21 @@ public:
     // In the order recorded, then the list is empty.
     void removeUpdateBypassRoutes();
 
+    // Whether a recorded bypass route (the node's or an update mirror's) is missing from the table, as
+    // after the uplink went down: the kernel deletes a link's routes with it.
+    bool bypassRouteMissing();
+    // Puts every missing bypass route back through the current physical uplink (a new one when it
+    // changed) and records the rows as now installed. Returns how many came back.
+    int restoreBypassRoutes();
+
     // Deletes every route of the main tables that carries this program's tag: what an earlier run that
     // died left behind, bypass and update bypass routes included. Returns how many went.
     int removeLeftoverRoutes();
 
 private:
     void deleteRoutes(const std::vector<RouteRow> &rows);
+    // The recorded bypass rows that the table does not hold.
+    std::vector<RouteRow> missingBypassRoutes();
 
     NetworkConfig &m_network;
     HostResolver &m_resolver;

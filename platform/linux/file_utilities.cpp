@@ -118,6 +118,16 @@ std::error_code CreatePrivateFolder(const std::filesystem::path &folder)
     return {error, std::generic_category()};
 }
 
+std::error_code KeepFolderPrivate(const std::filesystem::path &folder)
+{
+    if (const std::error_code created = CreatePrivateFolder(folder))
+        return created;
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || ::fchmod(fd.get(), S_IRWXU) != 0)
+        return {errno, std::generic_category()};
+    return {};
+}
+
 bool IsFileSystemRoot(const std::filesystem::path &folder)
 {
     std::error_code error;

@@ -48,9 +48,4 @@ PolicyResult ResolvectlDnsConfig::revertLinkDns(const std::string &linkName)
     return run({"revert", linkName});
 }
 
-std::unique_ptr<DnsConfig> createSystemDnsConfig()
-{
-    return std::make_unique<ResolvectlDnsConfig>();
-}
-
 }  // namespace marvu

@@ -99,6 +99,12 @@ std::error_code CreatePrivateFolder(const std::filesystem::path &folder)
     return {static_cast<int>(error), std::system_category()};
 }
 
+// A folder's access list is set when it is made; an existing one keeps its own.
+std::error_code KeepFolderPrivate(const std::filesystem::path &folder)
+{
+    return CreatePrivateFolder(folder);
+}
+
 bool IsFileSystemRoot(const std::filesystem::path &folder)
 {
     std::error_code error;

@@ -18,6 +18,8 @@ public:
     virtual PolicyResult setLinkDns(const std::string &linkName, const std::vector<IpAddress> &servers) = 0;
     // Drops every DNS setting made for the link.
     virtual PolicyResult revertLinkDns(const std::string &linkName) = 0;
+    // Drops what a run that ended abruptly left and that did not go with its link.
+    virtual PolicyResult removeLeftovers() { return PolicyResult::done(); }
 };
 
 std::unique_ptr<DnsConfig> createSystemDnsConfig();

@@ -12,6 +12,10 @@ namespace marvu {
 // Creates one folder that only its owner may enter. An existing folder counts as success.
 std::error_code CreatePrivateFolder(const std::filesystem::path &folder);
 
+// Creates one folder that only its owner may enter, or narrows an existing one to that (a folder an
+// older version made open to others). A link in its place is left alone and is an error.
+std::error_code KeepFolderPrivate(const std::filesystem::path &folder);
+
 // True for "/" and for the top folder of any mounted file system: places no installation may own.
 bool IsFileSystemRoot(const std::filesystem::path &folder);
 

@@ -16,6 +16,7 @@ struct StartVpnOutcome {
         spawnFailed,
         tunAdapterTimeout,
         tunConfigFailed,
+        dnsConfigFailed,     // DNS could not be pointed into the tunnel; connecting would leak it
         cancelled,           // a stop came while connecting
     };
 
@@ -36,6 +37,13 @@ struct StartVpnOutcome {
         return outcome;
     }
 
+    static StartVpnOutcome dnsConfigFailed(QString reason)
+    {
+        StartVpnOutcome outcome(Kind::dnsConfigFailed);
+        outcome.reason = std::move(reason);
+        return outcome;
+    }
+
     Kind kind;
     // tunConfigFailed only: the step that failed ("assign-ip" or "add-default-route") and the system's
     // error number.
@@ -43,6 +51,8 @@ struct StartVpnOutcome {
     quint32 errorNumber = 0;
     // tunAdapterTimeout only: the folder that holds tun2socks.log.
     QString logsFolder;
+    // dnsConfigFailed only: what each means of DNS answered.
+    QString reason;
 };
 
 }  // namespace marvu

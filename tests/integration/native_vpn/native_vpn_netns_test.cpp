@@ -1,10 +1,12 @@
 #include "native_vpn_session.h"
 
+#include "datagram_generator.h"
 #include "fake_host_resolver.h"
 #include "linux/nft_ipv6_leak_guard.h"
 #include "linux/proc_leftover_processes.h"
-#include "linux/resolvectl_dns_config.h"
+#include "linux/system_dns_config.h"
 #include "netns_test.h"
+#include "uplink_frame_logger.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,8 +81,11 @@ protected:
         if (!m_session) {
             NativeVpnRoles roles{
                 .network = createSystemNetworkConfig(),
-                .dns = std::make_unique<ResolvectlDnsConfig>(
-                    ResolvectlDnsConfig::Paths{path("resolvectl").string(), path("io.systemd.Resolve").string()}),
+                .dns = std::make_unique<SystemDnsConfig>(
+                    std::make_unique<ResolvectlDnsConfig>(ResolvectlDnsConfig::Paths{
+                        path("resolvectl").string(),
+                        path(resolverManagerRuns ? "io.systemd.Resolve" : "no-resolver-manager").string()}),
+                    std::make_unique<NftDnsRedirect>(nftPath)),
                 .leakGuard = createSystemIpv6LeakGuard(),
                 .processes = CreateSystemProcessRunner(),
                 .leftovers = createSystemLeftoverProcesses(),
@@ -145,8 +150,14 @@ protected:
     std::filesystem::path path(const std::string &name) const { return std::filesystem::path(folder.path().toStdString()) / name; }
     std::filesystem::path installFolder() const { return path("install"); }
 
+    // The session that ran until now ends as a crash ends it: nothing undone.
+    void abandonSession() { m_session.reset(); }
+
     QTemporaryDir folder;
     NativeVpnSession::Settings settings;
+    // Whether systemd-resolved seems to run, and the firewall tool; for sessions made from now on.
+    bool resolverManagerRuns = true;
+    std::string nftPath = "/usr/sbin/nft";
     std::string before;
     std::atomic<int> tunnelEnded{0};
 
@@ -199,6 +210,34 @@ TEST_F(NativeVpnNetnsTest, TheLeakGuardComesUpWhenIpv6CannotBeRoutedAndGoesWithT
     vpn().teardown();
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(tun2socksRunning());
+}
+
+// A cable or Wi-Fi blip: the uplink goes down and comes back with the same gateway.
+TEST_F(NativeVpnNetnsTest, TheNodesBypassRouteComesBackWithTheUplink)
+{
+    ASSERT_EQ(connect(), Kind::connected);
+    const auto bypassRoute = [] { return commandOutput({"/usr/sbin/ip", "-4", "route", "show", kVpsIp}); };
+    ASSERT_THAT(bypassRoute(), HasSubstr("via 192.0.2.1 dev uplink0 proto 77"));
+
+    commandOutput({"/usr/sbin/ip", "link", "set", "uplink0", "down"});
+    ASSERT_THAT(bypassRoute(), Not(HasSubstr("uplink0"))) << "the kernel deletes a link's routes with it";
+    commandOutput({"/usr/sbin/ip", "link", "set", "uplink0", "up"});
+    // What the network manager puts back once the link is up again.
+    commandOutput({"/usr/sbin/ip", "-6", "addr", "replace", "2001:db8:1::2/64", "dev", "uplink0", "nodad"});
+    commandOutput({"/usr/sbin/ip", "route", "replace", "default", "via", netns::kUplinkGatewayV4, "dev", "uplink0"});
+    commandOutput({"/usr/sbin/ip", "-6", "route", "replace", "default", "via", netns::kUplinkGatewayV6, "dev", "uplink0"});
+
+    bool restored = false;
+    for (int attempt = 0; attempt < 500 && !restored; ++attempt) {
+        restored = bypassRoute().find("via 192.0.2.1 dev uplink0 proto 77") != std::string::npos;
+        if (!restored)
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(restored) << "the engine's own connection to the node would loop into the tunnel";
+    EXPECT_TRUE(vpn().isRunning());
+
+    vpn().stopVpn();
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
 }
 
 TEST_F(NativeVpnNetnsTest, TeardownLeavesTheMachineAsItWas)
@@ -259,6 +298,112 @@ TEST_F(NativeVpnNetnsTest, AnAdapterThatNeverAppearsAnswersTheTimeoutAfterSixSec
     EXPECT_GE(std::chrono::steady_clock::now() - started, 6s);
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(tun2socksRunning());
+}
+
+}  // namespace
+}  // namespace marvu
+
+namespace marvu {
+namespace {
+
+constexpr const char *kProbeMarker = "marvu-leak-probe";
+constexpr const char *kOutsideV4 = "198.51.100.7";
+constexpr const char *kOutsideV6 = "2001:db8:2::7";
+
+// An application with traffic beside the one whose tunnel is measured: one datagram every 10 ms to an
+// outside IPv4 and IPv6 address and to the resolver of the namespace (its router, as NetworkManager
+// writes into resolv.conf); the fake gateway counts those that leave by the uplink.
+class TunnelLeakTest : public NativeVpnNetnsTest {
+protected:
+    void SetUp() override
+    {
+        NativeVpnNetnsTest::SetUp();
+        if (IsSkipped())
+            return;
+        resolverManagerRuns = false;
+        // With a reader attached the uplink has its carrier, and then its IPv6 link-local address,
+        // tentative no longer once duplicate detection, which this test does not need, is off.
+        std::ofstream("/proc/sys/net/ipv6/conf/uplink0/accept_dad") << "0\n";
+        uplink.emplace(kProbeMarker);
+        const auto settled = [] {
+            const std::string links = netns::linkSnapshot();
+            return links.find("inet6 fe80") != std::string::npos && links.find("tentative") == std::string::npos
+                   && netns::routingSnapshot().find("local fe80") != std::string::npos;
+        };
+        for (int attempt = 0; attempt < 500 && !settled(); ++attempt)
+            std::this_thread::sleep_for(10ms);
+        before = snapshot();
+        traffic.emplace(kProbeMarker,
+                        std::vector<std::pair<std::string, int>>{{kOutsideV4, 9}, {kOutsideV6, 9}, {netns::kUplinkGatewayV4, 53}});
+    }
+
+    void TearDown() override
+    {
+        traffic.reset();
+        uplink.reset();
+    }
+
+    // What leaves by the uplink during the next `rounds` rounds of the generator.
+    std::map<std::string, int> leaksDuring(int rounds)
+    {
+        uplink->reset();
+        EXPECT_TRUE(traffic->waitForRounds(rounds));
+        return uplink->leaks();
+    }
+
+    bool allThreeLeave()
+    {
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            const std::map<std::string, int> seen = uplink->leaks();
+            if (seen.count(kOutsideV4) && seen.count(kOutsideV6) && seen.count(netns::kUplinkGatewayV4))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::optional<netns::UplinkFrameLogger> uplink;
+    std::optional<netns::DatagramGenerator> traffic;
+};
+
+TEST_F(TunnelLeakTest, WithoutAResolverManagerNothingLeavesBesideTheTunnelAndDnsComesBackAsItWas)
+{
+    ASSERT_TRUE(allThreeLeave()) << "the measure must see what leaves without a tunnel";
+
+    ASSERT_EQ(connect(), Kind::connected);
+    const std::map<std::string, int> connected = leaksDuring(50);
+    EXPECT_TRUE(connected.empty()) << "left by the uplink while connected: " << testing::PrintToString(connected);
+    EXPECT_THAT(netns::nftRuleset(), HasSubstr(std::string("table inet ") + NftDnsRedirect::kTableName));
+
+    vpn().stopVpn();
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+    uplink->reset();
+    EXPECT_TRUE(allThreeLeave()) << "the machine's DNS is its own again after the disconnect";
+}
+
+TEST_F(TunnelLeakTest, TheNextStartAfterACrashGivesTheMachineItsDnsBack)
+{
+    ASSERT_EQ(connect(), Kind::connected);
+    abandonSession();
+    EXPECT_THAT(netns::nftRuleset(), HasSubstr(NftDnsRedirect::kTableName));
+
+    vpn().cleanupLeftovers();
+    vpn().teardown();
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+    uplink->reset();
+    EXPECT_TRUE(allThreeLeave());
+}
+
+TEST_F(TunnelLeakTest, WithNoMeansOfKeepingDnsInTheTunnelTheConnectFailsAndLeavesNothing)
+{
+    nftPath = path("no-nft").string();
+    std::future<StartVpnOutcome> answer = startVpn();
+    ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);
+    const StartVpnOutcome outcome = answer.get();
+    EXPECT_EQ(outcome.kind, Kind::dnsConfigFailed);
+    EXPECT_THAT(outcome.reason.toStdString(), AllOf(HasSubstr("no resolver manager"), HasSubstr("no firewall tool")));
+    EXPECT_FALSE(vpn().isRunning());
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ TEST_F(VpnChannelTest, ConnectFailuresCarryTheirCodeAndMessage)
          "TUN config failed at 'assign-ip' (errno 4294967295)"},
         {StartVpnOutcome::tunConfigFailed("add-default-route", 17), "TUN_CONFIG_FAILED",
          "TUN config failed at 'add-default-route' (errno 17)"},
+        {StartVpnOutcome::dnsConfigFailed("DNS: no resolver manager; no firewall tool"), "DNS_CONFIG_FAILED",
+         "Could not send DNS through the tunnel, so the connection was not made: DNS: no resolver manager; no "
+         "firewall tool"},
         {StartVpnOutcome::Kind::cancelled, "CANCELLED", "VPN stop requested during connect"},
     };
     for (const auto &row : rows) {

@@ -131,6 +131,22 @@ TEST_F(NativeVpnSessionTest, AConfigurationFailureCarriesTheStepAndTheErrorNumbe
     EXPECT_TRUE(clean());
 }
 
+TEST_F(NativeVpnSessionTest, ConnectFailsRatherThanLeavingDnsBesideTheTunnel)
+{
+    for (const PolicyResult &answer : {PolicyResult::notAvailable("DNS: no resolver manager; no firewall tool"),
+                                       PolicyResult::failed("redirect DNS into marvu: exit code 1")}) {
+        SCOPED_TRACE(answer.message());
+        dns->fake.setResult(answer);
+        const StartVpnOutcome outcome = connect();
+        EXPECT_EQ(outcome.kind, Kind::dnsConfigFailed);
+        EXPECT_EQ(outcome.reason.toStdString(), answer.message());
+        EXPECT_FALSE(vpn().isRunning());
+        EXPECT_TRUE(clean());
+    }
+    dns->fake.setResult(PolicyResult::done());
+    EXPECT_EQ(connect().kind, Kind::connected);
+}
+
 TEST_F(NativeVpnSessionTest, AnAddressThatIsNotIpv4GetsNoBypassRoute)
 {
     for (const char *vpsIp : {"", "2001:db8::1", "vpn.example"}) {
@@ -371,17 +387,6 @@ TEST_F(NativeVpnSessionTest, StartUpRemovesTheRoutesAnEarlierRunLeftAndOnlyThose
     EXPECT_THAT(journal.entries(), AllOf(Contains("net: deleteRoute " + nodeBypass.toString()),
                                          Contains("net: deleteRoute " + updateBypass.toString()),
                                          Contains("net: deleteRoute " + splitV6.toString())));
-}
-
-TEST_F(NativeVpnSessionTest, WithoutAResolverManagerTheTunnelStillComesUpAndOneLineSaysSo)
-{
-    dns->fake.setResult(PolicyResult::notAvailable("DNS: no resolver manager (/usr/bin/resolvectl not found)"));
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(connect().kind, Kind::connected);
-        vpn().stopVpn();
-        vpn().teardown();
-    }
-    EXPECT_THAT(warnings(), ElementsAre("DNS: no resolver manager (/usr/bin/resolvectl not found); going on without it"));
 }
 
 TEST_F(NativeVpnSessionTest, ATun2socksThatIgnoresThePoliteStopIsTerminatedAfterTheGrace)

@@ -200,7 +200,8 @@ TEST_F(TunAdapterConfigurationTest, DnsPointsAtTheTwoResolversAndIsRevertedOnlyW
 TEST_F(TunAdapterConfigurationTest, AMissingManagerIsReportedOnceAndFailuresEveryTime)
 {
     dns.setResult(PolicyResult::notAvailable("DNS: no resolver manager (systemd-resolved is not running)"));
-    configuration.setTunDnsServers();
+    EXPECT_EQ(configuration.setTunDnsServers().status(), PolicyResult::Status::NotAvailable) << "the caller decides";
+    configuration.resetTunDns();
     configuration.resetTunDns();
     guard.setResult(PolicyResult::failed("disable IPv6 leak guard: exit code 1"));
     configuration.disableIpv6LeakGuard();

@@ -129,6 +129,24 @@ TEST_F(FileUtilities, CreatePrivateFolder)
     EXPECT_EQ(marvu::CreatePrivateFolder(path("missing/updates")).value(), ENOENT);
 }
 
+TEST_F(FileUtilities, KeepFolderPrivateNarrowsAnOpenFolderAndLeavesALinkAlone)
+{
+    fs::create_directory(path("data"));
+    fs::permissions(path("data"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                      | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_FALSE(marvu::KeepFolderPrivate(path("data")));
+    EXPECT_EQ(fs::status(path("data")).permissions(), fs::perms::owner_all);
+    EXPECT_FALSE(marvu::KeepFolderPrivate(path("fresh")));
+    EXPECT_EQ(fs::status(path("fresh")).permissions(), fs::perms::owner_all);
+
+    fs::create_directory(path("elsewhere"));
+    fs::permissions(path("elsewhere"), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory_symlink(path("elsewhere"), path("link"));
+    EXPECT_TRUE(marvu::KeepFolderPrivate(path("link")));
+    EXPECT_EQ(fs::status(path("elsewhere")).permissions(),
+              fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+}
+
 TEST_F(FileUtilities, FileSystemRoots)
 {
     EXPECT_TRUE(marvu::IsFileSystemRoot("/"));
