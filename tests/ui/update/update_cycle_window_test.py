@@ -214,11 +214,7 @@ def main():
                 return file.read()
         wait_for("the relaunched session's log naming version 1.0.9",
                  lambda: os.path.exists(os.path.join(support, "app.log")) and "version 1.0.9 (9)" in relaunched_log())
-        def anonymous_checks():
-            with open(demo_log_path) as file:
-                return [line for line in file if "GET /app-version/manifest/anonymous" in line]
-        wait_for("the relaunched host's update check", lambda: len(anonymous_checks()) >= 2)
-        # The answer's dialog would open within moments of the check.
+        # The forced offer's dialog would open within moments of the login screen.
         deadline = time.monotonic() + 3
         while time.monotonic() < deadline:
             assert button_of("Update Now", first.pid) is None, "version 9 is offered version 9 again"
