@@ -1,5 +1,6 @@
 #include "providers/auth_notifier.h"
 
+#include "providers/account_state.h"
 #include "providers/auth_service_provider.h"
 #include "providers/preferences_store_provider.h"
 #include "services/auth_exception.h"
@@ -8,6 +9,8 @@
 #include "services/failure_kind.h"
 #include "services/logger_service.h"
 #include "services/preferences_store.h"
+#include "services/store_error.h"
+#include "services/unreadable_answer_exception.h"
 #include "utils/debug_line.h"
 #include "utils/exception_text.h"
 #include "utils/microtask.h"
@@ -19,6 +22,11 @@ namespace {
 const QString GuestOptedKey = QStringLiteral("guest_opted");
 const QString AuthTag = QStringLiteral("auth");
 const QString NetworkErrorMessage = QStringLiteral("Network error. Please check your connection and try again.");
+const QString UnreadableAnswerMessage =
+    QStringLiteral("The server's answer could not be read. Please try again later.");
+const QString NotStoredMessage = QStringLiteral(
+    "The sign-in could not be saved on this computer: its secure storage is not working. You have not been "
+    "signed in; please try again.");
 
 // Anything but a refusal by the backend reads to the user as a network problem; the console
 // keeps what kind of failure it really was, never its text, which may quote the answer.
@@ -122,6 +130,13 @@ QCoro::Task<bool> AuthNotifier::signIn(const char *operation, SignInCall call, b
         failure = networkFailure(operation, std::current_exception());
     } catch (const AuthException &error) {
         failure = error.message();
+    } catch (const UnreadableAnswerException &error) {
+        LoggerService::instance().w(AuthTag, QString::fromUtf8(error.what()));
+        failure = UnreadableAnswerMessage;
+    } catch (const StoreError &error) {
+        LoggerService::instance().w(AuthTag, QStringLiteral("%1: the sign-in could not be stored: %2")
+                                                 .arg(QLatin1String(operation), QString::fromUtf8(error.what())));
+        failure = NotStoredMessage;
     } catch (...) {
         failure = networkFailure(operation, std::current_exception());
     }
@@ -150,6 +165,7 @@ QCoro::Task<void> AuthNotifier::logout()
                                                  + exceptionText(std::current_exception()));
     }
     setState(AuthState(AuthStatus::unauthenticated));
+    dropAccountState(ref());
 }
 
 QCoro::Task<void> AuthNotifier::refreshMe()
@@ -191,6 +207,7 @@ void AuthNotifier::forceSignOutRevoked()
 {
     setState(AuthState(AuthStatus::unauthenticated, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                        AuthErrorCode::sessionRevoked));
+    dropAccountState(ref());
 }
 
 }  // namespace marvu

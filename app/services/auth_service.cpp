@@ -9,6 +9,8 @@
 #include "services/mirror_service.h"
 #include "services/send_with_failover.h"
 #include "services/session_revoked_exception.h"
+#include "services/store_error.h"
+#include "services/unreadable_answer_exception.h"
 #include "utils/build_config.h"
 #include "utils/canonical_json.h"
 #include "utils/debug_line.h"
@@ -429,7 +431,16 @@ QCoro::Task<AuthState> AuthService::signIn(QString path, Json body, bool (*accep
         body[key] = value;
     Request request{Method::Post, path, jsonHeaders(), true, encode(body), requestTimeout};
     const HttpResponse response = co_await send(std::move(request));
-    const Json answer = decodeObject(response.body, QStringLiteral("sign-in answer"));
+    Json answer;
+    try {
+        answer = decodeObject(response.body, QStringLiteral("sign-in answer"));
+    } catch (const std::exception &) {
+        // Named without the parser's words, which may quote the answer and its tokens.
+        if (accepted(response.status))
+            throw UnreadableAnswerException(
+                QStringLiteral("%1 answered %2 with a body that is not a JSON object").arg(path).arg(response.status));
+        throw;
+    }
     if (!accepted(response.status))
         throwFromErrorBody(response.status, answer, fallbackMessage);
     co_return co_await processAuthResponse(answer);
@@ -446,15 +457,61 @@ QCoro::Task<AuthState> AuthService::processAuthResponse(const Json &body)
     const auto userJson = body.find("user");
     if (!accessToken || !refreshToken || userJson == body.end() || !userJson->is_object())
         throw AuthException(QStringLiteral("登录响应无效，请稍后重试"));
-    const User user = User::fromJson(*userJson);
+    std::optional<User> user;
+    try {
+        user = User::fromJson(*userJson);
+    } catch (const std::exception &) {
+        throw UnreadableAnswerException(QStringLiteral("the sign-in answer's user cannot be read"));
+    }
 
     ++m_session;
-    if (const std::optional<QString> deviceToken = text("deviceToken"))
-        co_await m_deviceIdentity->storeToken(*deviceToken);
-    co_await m_store->write(keys::accessToken, *accessToken);
-    co_await m_store->write(keys::refreshToken, *refreshToken);
-    co_await m_store->write(keys::userData, storedUserText(user));
+    std::exception_ptr notKept;
+    try {
+        if (const std::optional<QString> deviceToken = text("deviceToken"))
+            co_await m_deviceIdentity->storeToken(*deviceToken);
+        co_await m_store->write(keys::accessToken, *accessToken);
+        co_await m_store->write(keys::refreshToken, *refreshToken);
+        co_await m_store->write(keys::userData, storedUserText(*user));
+    } catch (const StoreError &) {
+        notKept = std::current_exception();
+    }
+    if (notKept) {
+        // A sign-in this computer cannot keep would hold a device slot on the backend for good.
+        LoggerService::instance().w(AuthTag, QStringLiteral("the new sign-in could not be stored; ending it again: ")
+                                                 + exceptionText(notKept));
+        co_await endSessionOnBackend(*accessToken, *refreshToken);
+        co_await forgetSignInKeys();
+        std::rethrow_exception(notKept);
+    }
     co_return AuthState(AuthStatus::authenticated, user, accessToken, refreshToken);
+}
+
+QCoro::Task<void> AuthService::endSessionOnBackend(QString accessToken, QString refreshToken)
+{
+    HttpHeaders headers = jsonHeaders();
+    headers.append({"Authorization", "Bearer " + accessToken.toUtf8()});
+    Request request{Method::Post, QStringLiteral("/auth/logout"), headers, true, refreshTokenBody(refreshToken),
+                    logoutTimeout};
+    try {
+        co_await send(std::move(request));
+    } catch (...) {
+        // Best effort: the local sign-in goes whatever the backend says.
+    }
+}
+
+QCoro::Task<void> AuthService::forgetSignInKeys()
+{
+    // Each key goes on its own, so one that cannot be deleted keeps none of the others.
+    ++m_session;
+    const QStringList signInKeys{keys::accessToken, keys::refreshToken, keys::userData};
+    for (const QString &key : signInKeys) {
+        try {
+            co_await m_store->remove(key);
+        } catch (...) {
+            LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not delete a stored key: ")
+                                                     + exceptionText(std::current_exception()));
+        }
+    }
 }
 
 QCoro::Task<void> AuthService::logout()
@@ -469,28 +526,9 @@ QCoro::Task<void> AuthService::logout()
         LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not read the stored sign-in: ")
                                                  + exceptionText(std::current_exception()));
     }
-    if (refreshToken && accessToken) {
-        HttpHeaders headers = jsonHeaders();
-        headers.append({"Authorization", "Bearer " + accessToken->toUtf8()});
-        Request request{Method::Post, QStringLiteral("/auth/logout"), headers, true,
-                        refreshTokenBody(*refreshToken), logoutTimeout};
-        try {
-            co_await send(std::move(request));
-        } catch (...) {
-            // Best effort: the local sign-in goes whatever the backend says.
-        }
-    }
-    // Each key goes on its own, so one that cannot be deleted keeps none of the others.
-    ++m_session;
-    const QStringList signInKeys{keys::accessToken, keys::refreshToken, keys::userData};
-    for (const QString &key : signInKeys) {
-        try {
-            co_await m_store->remove(key);
-        } catch (...) {
-            LoggerService::instance().w(AuthTag, QStringLiteral("sign-out could not delete a stored key: ")
-                                                     + exceptionText(std::current_exception()));
-        }
-    }
+    if (refreshToken && accessToken)
+        co_await endSessionOnBackend(*accessToken, *refreshToken);
+    co_await forgetSignInKeys();
 }
 
 QCoro::Task<User> AuthService::fetchMe()

@@ -72,7 +72,9 @@ public:
 
     // Account calls. The sign-in calls store the new sign-in and answer the authenticated state, or
     // throw DeviceLimitException, UserBlockedException, AuthException (with the text to show),
-    // JsonFormatError for an answer that is not JSON, or HttpError.
+    // UnreadableAnswerException for an accepted answer that cannot be read, JsonFormatError for a
+    // refusal that is not JSON, HttpError, or StoreError when the new sign-in could not be stored (it
+    // is then ended on the backend again and nothing of it is kept).
     QCoro::Task<AuthState> login(QString username, QString password);
     QCoro::Task<AuthState> registerAccount(QString username, QString password, std::optional<QString> campaignTag,
                                            std::optional<QString> referralCode);
@@ -107,6 +109,10 @@ private:
     QCoro::Task<HttpResponse> sendOnce(Request request, QString baseUrl);
     QCoro::Task<AuthState> signIn(QString path, Json body, bool (*accepted)(int status), QString fallbackMessage);
     QCoro::Task<AuthState> processAuthResponse(const Json &body);
+    // POST /auth/logout for the session of these tokens; every failure and answer is ignored.
+    QCoro::Task<void> endSessionOnBackend(QString accessToken, QString refreshToken);
+    // Deletes the stored sign-in key by key; failures are logged.
+    QCoro::Task<void> forgetSignInKeys();
     QCoro::Task<QString> getValidAccessToken();
     QCoro::Task<bool> rotateTokens(quint64 session);
     QCoro::Task<void> checkRoleAfterRefresh(QString accessToken);

@@ -1,6 +1,7 @@
 #include "services/channel_update_host.h"
 
 #include "services/channel_answer.h"
+#include "services/logger_service.h"
 #include "services/vpn_channel_service.h"
 
 #include <embedding/method_channel_client.h>
@@ -34,7 +35,19 @@ QCoro::Task<void> ChannelUpdateHost::launchUpdater(QString zipPath, QString expe
     arguments.insert(QStringLiteral("zipPath"), zipPath);
     arguments.insert(QStringLiteral("expectedSha256"), expectedSha256);
     const QString method = QStringLiteral("launchUpdater");
-    co_await call(method, std::move(arguments));
+    // Once the installer runs the host ends the process at once, without the module's shut-down:
+    // the log reaches the disk first, so the next start keeps it as the previous session's.
+    LoggerService &log = LoggerService::instance();
+    log.i(QStringLiteral("update"), QStringLiteral("handing over to the installer"));
+    log.flushNow();
+    try {
+        co_await call(method, std::move(arguments));
+    } catch (const std::exception &error) {
+        log.w(QStringLiteral("update"), QStringLiteral("the installer did not start: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
+    log.i(QStringLiteral("update"), QStringLiteral("the installer started; the host ends this session"));
+    log.flushNow();
 }
 
 QCoro::Task<void> ChannelUpdateHost::call(QString method, ChannelValue arguments)

@@ -3,12 +3,35 @@
 #include "services/store_error.h"
 
 #include <QCoro/QCoroSignal>
+#include <QFileInfo>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
 
 namespace marvu {
 namespace {
+
+// Whether a session bus is there to carry the keychain's calls. Without one, D-Bus would start a bus
+// of its own (dbus-launch) and the keychain daemon on it, both outliving this process.
+bool sessionBusReachable()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+#endif
+}
+
+void requireSessionBus(const QString &operation, const QString &key)
+{
+    if (!sessionBusReachable())
+        throw StoreError(QStringLiteral("keychain %1 \"%2\": no session bus, so no keychain can be reached")
+                             .arg(operation, key)
+                             .toStdString());
+}
 
 template <typename Job>
 std::unique_ptr<Job> newJob(const QString &service, const QString &key)
@@ -25,6 +48,7 @@ std::unique_ptr<Job> newJob(const QString &service, const QString &key)
 QCoro::Task<void> run(std::unique_ptr<QKeychain::Job> &job, const QString &operation, bool missingIsFine,
                       std::chrono::milliseconds limit)
 {
+    requireSessionBus(operation, job->key());
     job->start();
     const auto finished = co_await qCoro(job.get(), &QKeychain::Job::finished, limit);
     if (!finished) {
@@ -55,6 +79,8 @@ KeychainStore::KeychainStore(QString service, std::chrono::milliseconds callLimi
 
 QCoro::Task<KeychainProbe> KeychainStore::probe(QString service, std::chrono::milliseconds wait)
 {
+    if (!sessionBusReachable())
+        co_return KeychainProbe::Unavailable;
     auto job = newJob<QKeychain::ReadPasswordJob>(service, QStringLiteral("keychain-probe"));
     job->start();
     const auto finished = co_await qCoro(job.get(), &QKeychain::Job::finished, wait);

@@ -15,7 +15,8 @@ enum class KeychainProbe {
 
 // The secure store in the operating system's keychain, under one service name. The keychain's
 // plain-text fallback stays off. Each call waits at most `callLimit` for the keychain, then fails
-// with StoreError.
+// with StoreError; without a session bus (Linux) every call fails at once and the probe answers
+// Unavailable, and nothing is started to provide one.
 class KeychainStore final : public SecureStore {
 public:
     static constexpr std::chrono::milliseconds defaultCallLimit = std::chrono::seconds(30);

@@ -20,4 +20,9 @@ void LogFileWriter::write(const QString &path, const QByteArray &content)
     m_worker.post([writeFile = m_writeFile, path, content] { writeFile(path, content); });
 }
 
+bool LogFileWriter::writeAndWait(const QString &path, const QByteArray &content, std::chrono::milliseconds limit)
+{
+    return m_worker.runAndWait([writeFile = m_writeFile, path, content] { writeFile(path, content); }, limit);
+}
+
 }  // namespace marvu

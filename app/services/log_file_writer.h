@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace marvu {
@@ -23,6 +24,8 @@ public:
     LogFileWriter &operator=(const LogFileWriter &) = delete;
 
     void write(const QString &path, const QByteArray &content);
+    // Writes after those already asked for and waits until it is done, at most `limit`; true when done.
+    bool writeAndWait(const QString &path, const QByteArray &content, std::chrono::milliseconds limit);
 
 private:
     WriteFile m_writeFile;

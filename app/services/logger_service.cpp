@@ -120,6 +120,14 @@ void LoggerService::append(const QString &line)
     m_dirty = true;
 }
 
+void LoggerService::flushNow(std::chrono::milliseconds limit)
+{
+    if (m_logFile.isEmpty())
+        return;
+    m_dirty = false;
+    m_writer->writeAndWait(m_logFile, snapshot().toUtf8(), limit);
+}
+
 // A failed write is dropped; the lines go out again with the next tick after a new line.
 void LoggerService::flushToDisk()
 {

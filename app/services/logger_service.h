@@ -46,6 +46,10 @@ public:
     void e(const QString &tag, const QString &message, const std::optional<QString> &error = std::nullopt,
            const std::optional<QString> &stackTrace = std::nullopt);
 
+    // Writes the stored lines to app.log now and waits for the write, at most `limit`: for a way out
+    // of the process that skips its shut-down (the hand-over to the installer). Nothing before init.
+    void flushNow(std::chrono::milliseconds limit = std::chrono::seconds(2));
+
     // The stored lines, oldest first, joined by "\n".
     QString snapshot() const;
     // The contents of app_prev.log; none before init or when there is no such file.

@@ -2,6 +2,7 @@
 
 #include "services/choice_recording_store.h"
 #include "services/encrypted_file_store.h"
+#include "services/keychain_fallback_store.h"
 #include "services/logger_service.h"
 #include "services/secure_store_choice.h"
 #include "utils/debug_line.h"
@@ -48,7 +49,9 @@ QCoro::Task<std::unique_ptr<SecureStore>> selectSecureStore(QString fileStoreFol
                                         .arg(probeWait.count()));
     }
     debugLine(QStringLiteral("[SecureStore] using the keychain"));
-    co_return std::make_unique<ChoiceRecordingStore>(keychain.open(), SecureStoreKind::Keychain, fileStoreFolder);
+    co_return std::make_unique<KeychainFallbackStore>(
+        std::make_unique<ChoiceRecordingStore>(keychain.open(), SecureStoreKind::Keychain, fileStoreFolder),
+        fileStoreFolder);
 }
 
 }  // namespace marvu

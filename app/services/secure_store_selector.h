@@ -20,7 +20,9 @@ struct KeychainAccess {
 // opened on every later start, whatever the keychain does that day: one that is slow is waited for
 // (each of its calls has a time limit and then fails with a clear StoreError), never replaced.
 // Before anything is recorded, a file store that already holds values is kept; otherwise the
-// keychain is used unless it fails at once, which means this system has none.
+// keychain is used unless it fails at once, which means this system has none (as does one without
+// a session bus, which is not probed at all), and until one of its calls fails, which moves the run
+// to the file store.
 QCoro::Task<std::unique_ptr<SecureStore>> selectSecureStore(QString fileStoreFolder,
                                                              std::chrono::milliseconds probeWait);
 QCoro::Task<std::unique_ptr<SecureStore>> selectSecureStore(QString fileStoreFolder,

@@ -1,7 +1,10 @@
 #include "utils/build_config.h"
 
 #include "services/logger_service.h"
+#include "utils/json.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcessEnvironment>
 
 #include <optional>
@@ -28,6 +31,32 @@ QStringList splitList(const QString &text)
     for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         items.append(item.trimmed());
     return items;
+}
+
+// An install made for a test may stand for another version than this build's: the demo backend's
+// update package carries the version it offers, so the relaunched client reports the new version.
+void applyInstalledVersion(BuildConfig &config)
+{
+    if (!QCoreApplication::instance())
+        return;
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/") + BuildConfig::versionOverrideFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        const Json version = parseJson(file.readAll(), QStringLiteral("version override"));
+        const int code = version.at("versionCode").get<int>();
+        const QString name = toQString(version.at("versionName"));
+        LoggerService::instance().w(QStringLiteral("App"),
+                                    QStringLiteral("%1 is in effect: version %2 (%3)")
+                                        .arg(QLatin1String(BuildConfig::versionOverrideFile), name)
+                                        .arg(code));
+        config.versionCode = code;
+        config.versionName = name;
+    } catch (const std::exception &error) {
+        LoggerService::instance().w(QStringLiteral("App"), QStringLiteral("%1 ignored: %2")
+                                                               .arg(QLatin1String(BuildConfig::versionOverrideFile),
+                                                                    QString::fromUtf8(error.what())));
+    }
 }
 #endif
 
@@ -87,6 +116,7 @@ BuildConfig BuildConfig::fromEnvironment()
         }
         config.trustedSigningKeys = trusted;
     }
+    applyInstalledVersion(config);
 #endif
     return config;
 }

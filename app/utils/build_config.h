@@ -24,11 +24,15 @@ struct BuildConfig {
     QStringList builtInMirrorBases;
     QList<TrustedSigningKey> trustedSigningKeys;
 
+    // Beside the host program, in a build that allows overrides: {"versionCode": 9, "versionName":
+    // "1.0.9"}, the version that install stands for.
+    static constexpr const char *versionOverrideFile = "data/version-override.json";
+
     static BuildConfig builtIn();
 
     // builtIn() with MARVU_API_BASE, MARVU_MIRROR_BASES (comma separated) and MARVU_TRUSTED_KEYS
-    // ("p1=BASE64,s1=BASE64") applied where set, each with a warning in the log, when the build
-    // allows it; builtIn() as it is otherwise.
+    // ("p1=BASE64,s1=BASE64") applied where set, and the version of versionOverrideFile, each with a
+    // warning in the log, when the build allows it; builtIn() as it is otherwise.
     static BuildConfig fromEnvironment();
 
     static const BuildConfig &current();

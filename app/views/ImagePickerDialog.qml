@@ -16,7 +16,8 @@ FileDialog {
     Connections {
         target: dialog.picker
 
-        function onPickRequested() {
+        function onPickRequested(startFolder) {
+            dialog.currentFolder = startFolder
             dialog.open()
         }
     }

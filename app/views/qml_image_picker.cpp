@@ -1,5 +1,7 @@
 #include "views/qml_image_picker.h"
 
+#include "views/file_dialog_support.h"
+
 namespace marvu {
 
 QmlImagePicker::~QmlImagePicker()
@@ -11,9 +13,10 @@ QCoro::Task<QStringList> QmlImagePicker::pickImages()
 {
     // A second request while the dialog is open ends the first without a choice.
     cancel();
+    FileDialogSupport::require("pick images");
     const Completer<QStringList> choice;
     m_pending = choice;
-    emit pickRequested();
+    emit pickRequested(FileDialogSupport::startFolderUrl());
     co_return co_await choice.future();
 }
 

@@ -12,7 +12,8 @@
 namespace marvu {
 
 // ImagePicker over a QML file dialog: ImagePickerDialog.qml opens on `pickRequested` and answers
-// with `choose` (the chosen files) or `cancel`.
+// with `choose` (the chosen files) or `cancel`. Where the file dialog cannot open, pickImages throws
+// FileDialogUnavailable and nothing is asked of the dialog.
 class QmlImagePicker : public QObject, public ImagePicker {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +28,8 @@ public:
     Q_INVOKABLE void cancel();
 
 signals:
-    void pickRequested();
+    // `startFolder`: the user's pictures or home folder.
+    void pickRequested(const QUrl &startFolder);
 
 private:
     std::optional<Completer<QStringList>> m_pending;

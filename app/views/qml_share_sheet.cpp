@@ -1,9 +1,10 @@
 #include "views/qml_share_sheet.h"
 
+#include "views/file_dialog_support.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -18,10 +19,10 @@ QCoro::Task<void> QmlShareSheet::shareFile(QString path, QString)
 {
     // A second request while the dialog is open ends the first as cancelled.
     cancel();
+    FileDialogSupport::require("share file");
     const Completer<void> done;
     m_pending = Pending{path, done};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    emit saveRequested(QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(path).fileName()));
+    emit saveRequested(QUrl::fromLocalFile(FileDialogSupport::startFolder() + QLatin1Char('/') + QFileInfo(path).fileName()));
     co_await done.future();
 }
 

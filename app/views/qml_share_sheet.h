@@ -12,7 +12,8 @@
 namespace marvu {
 
 // The share sheet of a Linux desktop: ShareFileDialog.qml asks where to save on `saveRequested` and
-// answers with `saveTo` (the file is copied there) or `cancel` (not an error).
+// answers with `saveTo` (the file is copied there) or `cancel` (not an error). Where the file dialog
+// cannot open, shareFile throws FileDialogUnavailable and nothing is asked of the dialog.
 class QmlShareSheet : public QObject, public ShareSheet {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +31,7 @@ public:
     static void copyFile(const QString &source, const QString &target);
 
 signals:
-    // `suggested`: the file's own name in the user's pictures folder.
+    // `suggested`: the file's own name in the user's pictures or home folder.
     void saveRequested(const QUrl &suggested);
 
 private:

@@ -443,7 +443,7 @@ Json DemoBackend::userJson(const DemoAccount &account) const
                 {"bytesUsed", account.bytesUsed},
                 {"bytesQuota", account.bytesQuota},
                 {"unreadNotifications", 0},
-                {"unreadTicketReplies", 0},
+                {"unreadTicketReplies", m_support ? m_support->unreadReplies(account.id) : 0},
                 {"degraded", account.degraded},
                 {"degradeReason", account.degradeReason ? jsonString(*account.degradeReason) : Json(nullptr)},
                 {"referralBlocked", account.referralBlocked}};

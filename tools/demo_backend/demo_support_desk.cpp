@@ -71,6 +71,21 @@ void DemoSupportDesk::seedSampleTickets(const QString &accountId)
     open.messages.append(messageJson(open, "ADMIN", "TEXT", QStringLiteral("Which node do you use?")));
 }
 
+int DemoSupportDesk::unreadReplies(const QString &accountId) const
+{
+    int unread = 0;
+    for (const StoredTicket &ticket : m_tickets) {
+        if (ticket.accountId != accountId || ticket.json["hasUnread"] != true)
+            continue;
+        for (auto message = ticket.messages.crbegin(); message != ticket.messages.crend(); ++message) {
+            if ((*message)["senderType"] != "ADMIN")
+                break;
+            ++unread;
+        }
+    }
+    return unread;
+}
+
 Json DemoSupportDesk::messageJson(const StoredTicket &ticket, const char *sender, const char *type, const QString &content)
 {
     return Json{{"id", QStringLiteral("message-%1").arg(m_nextId++).toStdString()},

@@ -29,6 +29,10 @@ public:
 
     void seedSampleTickets(const QString &accountId);
 
+    // The support replies the account has not read yet: those after its own last message in each
+    // ticket it has not opened since.
+    int unreadReplies(const QString &accountId) const;
+
     // The answer for a request under "/tickets" of a signed-in account; none for other paths.
     std::optional<fake::FakeReply> handle(const fake::RecordedRequest &request, const QString &accountId);
     // The public FAQ and the stored images; none for other paths.

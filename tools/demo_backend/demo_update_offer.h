@@ -6,11 +6,13 @@
 
 namespace marvu::demo {
 
-// The demo's update offer: version 9, packed at start from an install folder, offered optional or
-// forced until an account reports its update; none by default.
+// The demo's update offer: version 9, packed at start from an install folder with the version it
+// stands for (which a build that allows overrides reports once it runs from there), offered optional
+// or forced until an account reports its update; none by default.
 struct DemoUpdateOffer {
     enum class Kind { none, optional, force };
     static constexpr qint64 versionCode = 9;
+    static constexpr const char *versionName = "1.0.9";
 
     Kind kind = Kind::none;
     QByteArray package;

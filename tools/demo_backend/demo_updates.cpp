@@ -6,6 +6,7 @@
 #include "install_layout.h"
 #include "models/app_update_manifest.h"
 #include "tools/demo_backend/demo_reply.h"
+#include "utils/build_config.h"
 #include "zip_writer.h"
 
 #include <QCryptographicHash>
@@ -32,10 +33,12 @@ std::optional<qint64> rangeStart(const QByteArray &header)
     return ok && start >= 0 ? std::optional(start) : std::nullopt;
 }
 
-// The install folder packed as the installer expects it: the files it requires and everything else
-// below the folder. Throws std::runtime_error naming what is missing.
+// The install folder packed as the installer expects it: the files it requires, everything else
+// below the folder, and the offered version in place of any the folder stood for. Throws
+// std::runtime_error naming what is missing.
 QByteArray packInstallFolder(const QString &installFolder)
 {
+    const QString versionFile = QString::fromLatin1(BuildConfig::versionOverrideFile);
     for (const std::string &entry : RequiredStagingFiles()) {
         if (!QFileInfo::exists(installFolder + u'/' + QString::fromStdString(entry)))
             throw std::runtime_error("the install folder " + installFolder.toStdString() + " has no " + entry);
@@ -45,14 +48,16 @@ QByteArray packInstallFolder(const QString &installFolder)
     while (files.hasNext()) {
         const QString path = files.next();
         const QString name = QDir(installFolder).relativeFilePath(path);
-        if (name.startsWith(u".updates/"))
-            continue;  // the installer's own files
+        if (name.startsWith(u".updates/") || name == versionFile)
+            continue;  // the installer's own files, the version this install stood for
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(("cannot read " + path).toStdString());
         const bool executable = QFileInfo(path).isExecutable();
         zip.addFile(name.toStdString(), file.readAll().toStdString(), executable ? 0755 : 0644);
     }
+    const Json version{{"versionCode", DemoUpdateOffer::versionCode}, {"versionName", DemoUpdateOffer::versionName}};
+    zip.addFile(versionFile.toStdString(), version.dump(), 0644);
     return QByteArray::fromStdString(zip.bytes());
 }
 
@@ -98,7 +103,7 @@ Json DemoBackend::updateManifestJson(const Request &request) const
     return Json{{"action", m_update.kind == DemoUpdateOffer::Kind::force ? "FORCE" : "OPTIONAL"},
                 {"channel", "direct"},
                 {"versionCode", DemoUpdateOffer::versionCode},
-                {"versionName", "1.0.9"},
+                {"versionName", DemoUpdateOffer::versionName},
                 {"sha256", m_update.sha256.toStdString()},
                 {"sizeBytes", m_update.package.size()},
                 {"mirrors", Json::array({mirror.toStdString()})},

@@ -1,10 +1,13 @@
 #include "screens/referral/share_qr_sheet_model.h"
 
+#include "services/logger_service.h"
 #include "utils/debug_line.h"
 #include "utils/exception_text.h"
 #include "utils/spawn_detached.h"
+#include "views/file_dialog_support.h"
 #include "views/share_image.h"
 #include "views/share_sheet.h"
+#include "views/snackbar_host.h"
 
 #include <QStandardPaths>
 
@@ -34,15 +37,21 @@ QCoro::Task<void> ShareQrSheetModel::shareCard(QQuickItem *card)
     emit busyChanged();
     const AliveToken alive = aliveToken();
     ShareSheet *sheet = shareSheet();
+    std::optional<QString> unavailable;
     try {
         const std::optional<QString> path = co_await m_renderer(card);
         if (path && sheet)
             co_await sheet->shareFile(*path, QString());
+    } catch (const FileDialogUnavailable &error) {
+        LoggerService::instance().w(QStringLiteral("share"), QString::fromUtf8(error.what()));
+        unavailable = text("fileDialogUnavailable");
     } catch (...) {
         debugLine(QStringLiteral("[ShareQrSheet] share failed: ") + exceptionText(std::current_exception()));
     }
     if (!alive)
         co_return;
+    if (unavailable)
+        snackbar().show(SnackMessage::plain(*unavailable));
     m_busy = false;
     emit busyChanged();
 }

@@ -5,10 +5,12 @@
 #include "providers/diagnostic_export_provider.h"
 #include "providers/mirror_providers.h"
 #include "providers/url_launcher_provider.h"
+#include "services/logger_service.h"
 #include "services/mirror_service.h"
 #include "state/provider_container.h"
 #include "utils/spawn_detached.h"
 #include "views/clipboard.h"
+#include "views/file_dialog_support.h"
 #include "views/navigator.h"
 #include "views/open_external_url.h"
 #include "views/share_sheet.h"
@@ -106,6 +108,7 @@ QCoro::Task<void> ServiceStatusScreenModel::exportNow()
 {
     const AliveToken alive = aliveToken();
     const QString failed = text("serviceStatusExportFailed");
+    const QString unavailable = text("fileDialogUnavailable");
     SnackbarHost *snacks = &snackbar();
     try {
         const std::optional<User> user = container().read(authProvider).user();
@@ -117,6 +120,10 @@ QCoro::Task<void> ServiceStatusScreenModel::exportNow()
         if (!sheet)
             throw ShareFailed("no share sheet on this system");
         co_await sheet->shareFile(bundle, text("serviceStatusShareText"));
+    } catch (const FileDialogUnavailable &error) {
+        LoggerService::instance().w(QStringLiteral("diagnostics"), QString::fromUtf8(error.what()));
+        if (alive.isAlive())
+            snacks->show(SnackMessage::plain(unavailable));
     } catch (const std::exception &) {
         if (alive.isAlive())
             snacks->show(SnackMessage::plain(failed));

@@ -9,11 +9,13 @@
 #include "screens/tickets/ticket_status_text.h"
 #include "screens/tickets/ticket_time_format.h"
 #include "services/auth_service.h"
+#include "services/logger_service.h"
 #include "services/notification_service.h"
 #include "services/ticket_service.h"
 #include "utils/clock.h"
 #include "utils/exception_text.h"
 #include "utils/microtask.h"
+#include "views/file_dialog_support.h"
 #include "views/image_picker.h"
 #include "utils/spawn_detached.h"
 
@@ -229,7 +231,16 @@ QCoro::Task<void> TicketDetailViewModel::imagesPicked()
     if (m_sending || !m_picker)
         co_return;
     const AliveToken mounted = aliveToken();
-    const QStringList chosen = co_await m_picker->pickImages();
+    const TicketScreenHosts hosts = screenHosts();
+    QStringList chosen;
+    try {
+        chosen = co_await m_picker->pickImages();
+    } catch (const FileDialogUnavailable &error) {
+        LoggerService::instance().w(QStringLiteral("tickets"), QString::fromUtf8(error.what()));
+        if (mounted)
+            showDangerSnack(*hosts.snacks, hosts.text("fileDialogUnavailable"));
+        co_return;
+    }
     if (!mounted || chosen.isEmpty())
         co_return;
     m_pendingImages = chosen.mid(0, maxPendingImages);

@@ -1,6 +1,7 @@
 #include "integration/backend_client/backend_client_fixture.h"
 #include "services/auth_exception.h"
 #include "services/device_limit_exception.h"
+#include "services/unreadable_answer_exception.h"
 #include "services/user_blocked_exception.h"
 #include "utils/json_format_error.h"
 
@@ -34,6 +35,8 @@ std::string describe(QCoro::Task<AuthState> signIn)
         return "AuthException " + error.message().toStdString();
     } catch (const JsonFormatError &) {
         return "JsonFormatError";
+    } catch (const UnreadableAnswerException &) {
+        return "UnreadableAnswerException";
     }
 }
 
@@ -77,7 +80,7 @@ TEST_F(AccountOperationsTest, RefusalsMapToTheirExceptionsAndMessages)
         {400, R"({"message":null})", "AuthException Login failed"},
         {500, "{}", "AuthException Login failed"},
         {500, "<html>bad gateway</html>", "JsonFormatError"},
-        {200, "not json", "JsonFormatError"},
+        {200, "not json", "UnreadableAnswerException"},
         {200, R"({"accessToken":"a","refreshToken":"r"})", "AuthException " + InvalidAnswer.toStdString()},
         {201, R"({"accessToken":"a","refreshToken":7,"user":{}})", "AuthException " + InvalidAnswer.toStdString()},
     };

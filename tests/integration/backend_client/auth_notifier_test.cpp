@@ -22,6 +22,10 @@ using namespace marvu::test;
 namespace {
 
 const QString NetworkText = QStringLiteral("Network error. Please check your connection and try again.");
+const QString UnreadableText = QStringLiteral("The server's answer could not be read. Please try again later.");
+const QString NotStoredText = QStringLiteral(
+    "The sign-in could not be saved on this computer: its secure storage is not working. You have not been "
+    "signed in; please try again.");
 
 class AuthNotifierTest : public BackendClientTest {
 protected:
@@ -131,8 +135,11 @@ TEST_F(AuthNotifierTest, SignInActionsTurnFailuresIntoTheMessageToShow)
         {"device limit again when kicking", FakeReply::json(409, deviceLimit), true, "false", NetworkText,
          AuthStatus::unauthenticated},
         {"not JSON", FakeReply::text(502, "bad gateway"), false, "false", NetworkText, AuthStatus::unauthenticated},
-        {"cut-off JSON", FakeReply::json(200, R"({"accessToken":"secret-fragment)"), false, "false", NetworkText,
-         AuthStatus::unauthenticated},
+        {"accepted, cut-off JSON", FakeReply::json(200, R"({"accessToken":"secret-fragment)"), false, "false",
+         UnreadableText, AuthStatus::unauthenticated},
+        {"accepted, a user without its identity",
+         FakeReply::json(200, signInAnswer(validToken(), "r1", Json{{"username", "secret-fragment"}})), false, "false",
+         UnreadableText, AuthStatus::unauthenticated},
         {"signed in", FakeReply::json(200, signInAnswer(validToken(), "r1")), false, "true", std::nullopt,
          AuthStatus::authenticated},
     };
@@ -159,6 +166,7 @@ TEST_F(AuthNotifierTest, SignInActionsTurnFailuresIntoTheMessageToShow)
             EXPECT_TRUE(debugLines.join(u'\n').contains(QLatin1String(operation))) << debugLines.join(u'\n').toStdString();
         }
         EXPECT_FALSE(debugLines.join(u'\n').contains(u"secret-fragment")) << "the kind of failure only, no answer";
+        EXPECT_FALSE(LoggerService::instance().snapshot().contains(u"secret-fragment")) << "no answer in the log";
     }
 }
 
@@ -241,6 +249,26 @@ TEST_F(AuthNotifierTest, SignOutEndsSignedOutEvenWhenTheStoreFails)
     EXPECT_FALSE(m_preferences->contains("guest_opted"));
     EXPECT_TRUE(logged("W/auth: sign-out could not read the stored sign-in: "));
     EXPECT_TRUE(logged("W/auth: sign-out could not delete a stored key: "));
+}
+
+TEST_F(AuthNotifierTest, ASignInThatCannotBeStoredIsEndedOnTheBackendAndSaidPlainly)
+{
+    start();
+    const QString accessToken = validToken();
+    m_backend.route("POST", api("/auth/login"), FakeReply::json(200, signInAnswer(accessToken, "r-unkept")));
+    m_backend.route("POST", api("/auth/logout"), FakeReply::json(201, "{}"));
+    m_store->setFailingWrites(true);
+
+    EXPECT_FALSE(runTask(notifier().login("ann", "pw")));
+
+    EXPECT_EQ(state().status(), AuthStatus::unauthenticated);
+    EXPECT_EQ(state().errorMessage(), NotStoredText);
+    const auto logouts = m_backend.requestsTo("POST", api("/auth/logout"));
+    ASSERT_EQ(logouts.size(), 1) << "the backend keeps no session this computer could not store";
+    EXPECT_EQ(logouts.first().header("Authorization"), "Bearer " + accessToken.toUtf8());
+    EXPECT_TRUE(logouts.first().body.contains("r-unkept"));
+    EXPECT_TRUE(m_store->entries().isEmpty());
+    EXPECT_TRUE(logged("W/auth: the new sign-in could not be stored; ending it again: "));
 }
 
 TEST_F(AuthNotifierTest, ForcedSessionRefreshReportsARotationThatDidNotHappen)

@@ -11,6 +11,8 @@
 #include "services/app_update_service.h"
 #include "services/faq_service.h"
 #include "services/feedback_service.h"
+#include "services/ticket_service.h"
+#include "utils/json.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 
@@ -55,6 +57,8 @@ protected:
         writeFile(m_files.filePath("install/xray"), "engine");
         writeFile(m_files.filePath("install/tun2socks"), "forwarder");
         writeFile(m_files.filePath("install/.updates/updater.log"), "the installer's own");
+        // What this install stood for after an earlier update.
+        writeFile(m_files.filePath("install/data/version-override.json"), R"({"versionCode":8,"versionName":"1.0.7"})");
     }
 
     QStringList extraArguments() const override
@@ -97,8 +101,14 @@ TEST_F(DemoUpdateTest, TheSignedOfferDownloadsResumesAndEndsWithTheAccountsRepor
     const QString package = runTask(updates->downloadAndVerify(offer, std::make_shared<HttpCancellation>(), {}));
     EXPECT_EQ(packageRequests("200"), 1);
     EXPECT_EQ(archiveEntries(package),
-              QStringList({"data/app.so", "marvu", "tun2socks", "xray"}))
+              QStringList({"data/app.so", "data/version-override.json", "marvu", "tun2socks", "xray"}))
         << "the install folder without the installer's own files";
+    QProcess bsdtar;
+    bsdtar.start(QStringLiteral("/usr/bin/bsdtar"), {QStringLiteral("-xOf"), package, QStringLiteral("data/version-override.json")});
+    ASSERT_TRUE(bsdtar.waitForFinished(30000));
+    const Json version = parseJson(bsdtar.readAllStandardOutput(), QStringLiteral("packed version"));
+    EXPECT_EQ(version.value("versionCode", 0), offer.versionCode) << "the package stands for the version offered";
+    EXPECT_EQ(version.value("versionName", ""), "1.0.9");
 
     // A download broken half-way completes with one range request.
     QFile file(package);
@@ -166,6 +176,23 @@ TEST_F(DemoBackendTest, AnnouncementsByRoleTheFaqAndFeedbackWithItsRefusal)
                                               FeatureRequestStatus::inProgress, FeatureRequestStatus::shipped,
                                               FeatureRequestStatus::declined})
         EXPECT_TRUE(statuses.contains(status));
+}
+
+TEST_F(DemoBackendTest, TheAccountsUnreadTicketRepliesAreReportedUntilRead)
+{
+    runTask(m_auth->login("demo", "demo-pass"));
+    EXPECT_EQ(runTask(m_auth->fetchMe()).unreadTicketReplies, 0);
+    runTask(m_auth->logout());
+
+    const AuthState vip = runTask(m_auth->login("vip", "vip-pass"));
+    EXPECT_EQ(vip.user()->unreadTicketReplies, 1) << "the open ticket's reply, already at sign-in";
+    EXPECT_EQ(runTask(m_auth->fetchMe()).unreadTicketReplies, 1);
+    TicketService tickets(m_auth, [] { return std::make_unique<QtHttpClient>(); });
+    for (const Ticket &ticket : runTask(tickets.fetchTickets())) {
+        if (ticket.hasUnread)
+            runTask(tickets.markRead(ticket.id));
+    }
+    EXPECT_EQ(runTask(m_auth->fetchMe()).unreadTicketReplies, 0);
 }
 
 TEST_F(DemoBackendTest, TheStatusChannelCarriesARecoveryCodeTheClientAccepts)

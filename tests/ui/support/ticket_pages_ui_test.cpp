@@ -4,12 +4,15 @@
 #include "screens/tickets/create_ticket_view_model.h"
 #include "screens/tickets/ticket_detail_view_model.h"
 #include "screens/tickets/ticket_routes.h"
+#include "views/app_hosts.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,55 @@ TEST_F(TicketPagesTest, ALongPressOpensTheMessageActions)
     });
     QTest::mouseRelease(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_TRUE(opened);
+}
+
+QObject *imagePickerDialog(QQuickItem *page)
+{
+    for (QObject *child : page->findChildren<QObject *>()) {
+        if (child->metaObject()->indexOfProperty("currentFolder") >= 0 && child->property("fileMode").isValid())
+            return child;
+    }
+    return nullptr;
+}
+
+TEST_F(TicketPagesTest, TheImageButtonOpensThePickerInTheUsersPicturesOrHomeFolder)
+{
+    if (qEnvironmentVariableIsSet("MARVU_HIDDEN_QML_MODULE"))
+        GTEST_SKIP() << "the file dialog's modules are hidden in this run";
+    QObject *dialog = imagePickerDialog(m_page);
+    ASSERT_TRUE(dialog);
+    QQuickItem *button = one("attachImagesButton");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+
+    const auto startFolder = [dialog] { return dialog->property("currentFolder").toUrl().toLocalFile(); };
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_TRUE(eventually([&] { return startFolder() == pictures || startFolder() == QDir::homePath(); }))
+        << startFolder().toStdString();
+    EXPECT_NE(QDir(startFolder()), QDir::current()) << "not the folder the program was started from";
+
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(m_viewModel->property("pendingImages").toStringList().isEmpty());
+}
+
+TEST_F(TicketPagesTest, WithoutTheFileDialogsModuleTheImageButtonSaysSoAndThePageStays)
+{
+    if (const QString reason = qEnvironmentVariable("MARVU_HIDDEN_QML_MODULE_UNAVAILABLE"); !reason.isEmpty())
+        GTEST_SKIP() << "the file dialog's module cannot be hidden: " << reason.toStdString();
+    if (!qEnvironmentVariableIsSet("MARVU_HIDDEN_QML_MODULE"))
+        GTEST_SKIP() << "runs inside tests/support/without_qml_module.sh";
+    QQuickItem *button = one("attachImagesButton");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+
+    QmlSnackbarHost *snackbar = AppHosts::of(&m_engine)->snackbar();
+    ASSERT_TRUE(eventually([snackbar] { return snackbar->showing(); }));
+    EXPECT_EQ(snackbar->text(), "The file dialog cannot be opened on this computer: a part of it is not installed.");
+    EXPECT_TRUE(one("composer")->isVisible()) << "the page is still there to write on";
+    m_viewModel->setMessageText("still usable");
+    EXPECT_TRUE(one("sendButton")->isEnabled());
 }
 
 // The new-ticket form as its route opens it, with a description past the limit.

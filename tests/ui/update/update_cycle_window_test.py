@@ -2,10 +2,11 @@
 """An update from the running client's window to the relaunched host, driven as a person would.
 
 marvu runs from a temporary install folder against the demo backend, which offers a forced update
-packed from that folder. Over the accessibility bus the test skips the introduction and presses
-"Update Now" in the dialog the login screen opens. The module downloads the package (completing a
-partial leftover with one range request), checks it and asks the host to launch the installer; the
-host leaves, the installer mirrors the package into the folder and starts the new host.
+to version 9 packed from that folder. Over the accessibility bus the test skips the introduction and
+presses "Update Now" in the dialog the login screen opens. The module downloads the package
+(completing a partial leftover with one range request), checks it and asks the host to launch the
+installer; the host leaves, the installer mirrors the package into the folder and starts the new
+host, which runs as version 9, is offered nothing more, and keeps the handing-over session's log.
 
 Run under a D-Bus session on an X display:
   xvfb-run -a dbus-run-session -- update_cycle_window_test.py MARVU APP UPDATER DEMO_BACKEND
@@ -186,7 +187,7 @@ def main():
         assert first.wait(timeout=PATIENCE_S) == 0, "the host did not leave for the update with exit 0"
         verdict_path = os.path.join(folder, ".updates", "last-result.json")
         wait_for("the installer's verdict", lambda: os.path.exists(verdict_path))
-        relaunched, _ = wait_for("the relaunched host's window", lambda: button_of("Update Now", first.pid))
+        relaunched, _ = wait_for("the relaunched host's login screen", lambda: button_of("Sign In", first.pid))
         relaunched_pid = relaunched.get_process_id()
         assert os.readlink("/proc/%d/exe" % relaunched_pid) == program, "the new host runs from the install folder"
 
@@ -205,6 +206,24 @@ def main():
 
         preferences = glob.glob(os.path.join(work, "data", "**", "preferences.json"), recursive=True)
         assert len(preferences) == 1, preferences
+        support = os.path.dirname(preferences[0])
+
+        # The new host runs the packed version: it says so in its log and is offered nothing more.
+        def relaunched_log():
+            with open(os.path.join(support, "app.log")) as file:
+                return file.read()
+        wait_for("the relaunched session's log naming version 1.0.9",
+                 lambda: os.path.exists(os.path.join(support, "app.log")) and "version 1.0.9 (9)" in relaunched_log())
+        # The forced offer's dialog would open within moments of the login screen.
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            assert button_of("Update Now", first.pid) is None, "version 9 is offered version 9 again"
+            time.sleep(0.5)
+
+        # The session that handed over kept its log.
+        with open(os.path.join(support, "app_prev.log")) as file:
+            previous_log = file.read()
+        assert "handing over to the installer" in previous_log, previous_log[-2000:]
         with open(preferences[0]) as file:
             stored = json.load(file)
         pending = (stored.get("update_pending_expected_version"), stored.get("update_pending_from_version"),

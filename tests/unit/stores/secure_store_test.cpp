@@ -1,5 +1,6 @@
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "services/encrypted_file_store.h"
+#include "services/keychain_store.h"
 #include "services/logger_service.h"
 #include "services/secure_store_selector.h"
 #include "services/store_error.h"
@@ -276,15 +277,133 @@ TEST_F(SecureStoreSelectorTest, ASlowKeychainIsKeptNeverTradedForAnEmptyFileStor
     EXPECT_TRUE(LoggerService::instance().snapshot().contains(u"W/App: the keychain did not answer within 100 ms"));
 }
 
-TEST_F(SecureStoreSelectorTest, AFailedWriteRecordsNothing)
+TEST_F(SecureStoreSelectorTest, AKeychainThatFailsBeforeAnyChoiceGivesWayToTheFileStore)
 {
-    m_keychain.contents->setFailing(true);
-    EXPECT_THROW(test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t1"))), StoreError);
+    struct Row {
+        const char *name;
+        KeychainProbe probe;
+        bool failsReads;  // else only its writes fail
+    };
+    const std::vector<Row> rows = {
+        {"a prompt cancelled at the first write", KeychainProbe::Answers, false},
+        {"a locked keyring that never answers", KeychainProbe::Silent, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_folder).removeRecursively();
+        m_keychain = FakeKeychain{};
+        m_keychain.probe = row.probe;
+        const std::unique_ptr<SecureStore> store = start();
+        if (row.failsReads)
+            m_keychain.contents->setFailing(true);
+        else
+            m_keychain.contents->setFailingWrites(true);
+        EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), std::nullopt);
+        test::runTask(store->write(QStringLiteral("access_token"), QStringLiteral("t1")));
+        EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), QStringLiteral("t1"));
+        EXPECT_TRUE(EncryptedFileStore::holdsValues(m_folder));
+        EXPECT_TRUE(LoggerService::instance().snapshot().contains(
+            u"W/App: the keychain cannot be used (in-memory secure store"));
 
-    m_keychain.contents->setFailing(false);
-    m_keychain.probe = KeychainProbe::Unavailable;
-    test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t2")));
-    EXPECT_TRUE(EncryptedFileStore::holdsValues(m_folder)) << "the keychain was never recorded";
+        m_keychain.contents->setFailing(false);
+        m_keychain.contents->setFailingWrites(false);
+        m_keychain.probes = 0;
+        EXPECT_EQ(readKey(*start(), QStringLiteral("access_token")), QStringLiteral("t1"));
+        EXPECT_EQ(m_keychain.probes, 0) << "the file store is the recorded choice";
+    }
+}
+
+TEST_F(SecureStoreSelectorTest, ARecordedKeychainIsNeverTradedForTheFileStore)
+{
+    test::runTask(start()->write(QStringLiteral("access_token"), QStringLiteral("t1")));
+    m_keychain.contents->setFailing(true);
+    const std::unique_ptr<SecureStore> later = start();
+    EXPECT_THROW(test::runTask(later->write(QStringLiteral("access_token"), QStringLiteral("t2"))), StoreError);
+    EXPECT_FALSE(EncryptedFileStore::holdsValues(m_folder));
+
+    // Nor a first-run store whose keychain was recorded in the meantime.
+    QDir(m_folder).removeRecursively();
+    m_keychain = FakeKeychain{};
+    const std::unique_ptr<SecureStore> first = start();
+    test::runTask(first->write(QStringLiteral("access_token"), QStringLiteral("t1")));
+    m_keychain.contents->setFailing(true);
+    EXPECT_THROW(test::runTask(first->write(QStringLiteral("access_token"), QStringLiteral("t2"))), StoreError);
+    EXPECT_FALSE(EncryptedFileStore::holdsValues(m_folder));
+}
+
+}  // namespace
+
+namespace {
+
+// The environment of a desktop session without a session bus, where D-Bus would start one of its own
+// (the autolaunch runs `dbus-launch` from the PATH); the stand-in dbus-launch leaves a mark instead.
+class NoSessionBus {
+public:
+    NoSessionBus()
+    {
+        const QString launcher = m_root.filePath(QStringLiteral("bin/dbus-launch"));
+        QDir().mkpath(m_root.filePath(QStringLiteral("bin")));
+        QDir().mkpath(m_root.filePath(QStringLiteral("runtime")));
+        QFile script(launcher);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/../launched\"\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        set("PATH", m_root.filePath(QStringLiteral("bin")) + QStringLiteral(":") + qEnvironmentVariable("PATH"));
+        set("XDG_RUNTIME_DIR", m_root.filePath(QStringLiteral("runtime")));
+        set("DISPLAY", QStringLiteral(":97"));
+        set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    }
+
+    ~NoSessionBus()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, value->toUtf8());
+            else
+                qunsetenv(name);
+        }
+    }
+
+    bool launched() const { return QFile::exists(m_root.filePath(QStringLiteral("launched"))); }
+    QString folder() const { return m_root.filePath(QStringLiteral("secure")); }
+
+private:
+    void set(const char *name, const std::optional<QString> &value)
+    {
+        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name))
+                                                                   : std::nullopt);
+        if (value)
+            qputenv(name, value->toUtf8());
+        else
+            qunsetenv(name);
+    }
+
+    QTemporaryDir m_root;
+    std::vector<std::pair<const char *, std::optional<QString>>> m_saved;
+};
+
+TEST(SecureStoreSelector, WithoutASessionBusTheKeychainIsNotAskedAndNoBusIsStarted)
+{
+    const NoSessionBus session;
+
+    const std::unique_ptr<SecureStore> store = test::runTask(selectSecureStore(session.folder(), 2s));
+    test::runTask(store->write(QStringLiteral("access_token"), QStringLiteral("t1")));
+
+    EXPECT_EQ(readKey(*store, QStringLiteral("access_token")), QStringLiteral("t1"));
+    EXPECT_TRUE(EncryptedFileStore::holdsValues(session.folder()));
+    EXPECT_FALSE(session.launched()) << "a session bus of our own would outlive the client";
+}
+
+TEST(KeychainStore, WithoutASessionBusEveryCallFailsAtOnceAndNoBusIsStarted)
+{
+    const NoSessionBus session;
+    KeychainStore keychain(QStringLiteral("marvu-test"));
+
+    EXPECT_EQ(test::runTask(KeychainStore::probe(QStringLiteral("marvu-test"), 2s)), KeychainProbe::Unavailable);
+    EXPECT_THROW(test::runTask(keychain.read(QStringLiteral("k"))), StoreError);
+    EXPECT_THROW(test::runTask(keychain.write(QStringLiteral("k"), QStringLiteral("v"))), StoreError);
+    EXPECT_FALSE(session.launched());
 }
 
 }  // namespace
