@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Marvu
 
-// A modal sheet rising from the bottom edge, on the surface colour with rounded top corners. It
-// reports its choice with `finished(result)` (the DialogHost protocol). A sheet that is not
-// `dismissible` ignores outside taps and Escape: only its own content closes it.
-Popup {
+// A modal sheet rising from the bottom edge, on the surface colour with rounded top corners, holding
+// the keyboard while open. It reports its choice with `finished(result)` (the DialogHost protocol).
+// A sheet that is not `dismissible` ignores outside taps and Escape: only its own content closes it.
+ModalPopup {
     id: sheet
 
     property bool dismissible: true
@@ -13,8 +13,6 @@ Popup {
 
     signal finished(var result)
 
-    parent: Overlay.overlay
-    modal: true
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     width: parent ? Math.min(560, parent.width) : 560
@@ -37,10 +35,6 @@ Popup {
             height: 20
             color: AppThemeX.colors.surface
         }
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
     }
 
     enter: Transition {

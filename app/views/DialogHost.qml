@@ -17,23 +17,30 @@ Item {
         function onOpenRequested(id, page, properties) {
             // When the application quits with a dialog open, its presenter or the host itself (and
             // the dialog with it) can go first.
-            const complete = result => {
+            const complete = (result, dialog) => {
                 if (host && host.presenter)
-                    host.presenter.complete(id, result)
+                    host.presenter.complete(id, result, dialog)
             }
             const component = Qt.createComponent(page)
             if (component.status !== Component.Ready) {
                 console.warn("DialogHost: cannot load " + page + ": " + component.errorString())
-                complete(undefined)
+                complete(undefined, null)
                 return
             }
             const dialog = component.createObject(host, properties)
-            dialog.finished.connect(result => {
-                complete(result)
+            // The choice is handed on once the dialog has closed and is gone, so nothing the waiting
+            // task frees can still be read by the closing dialog.
+            let chosen = false
+            let result = undefined
+            dialog.finished.connect(choice => {
+                if (!chosen) {
+                    chosen = true
+                    result = choice
+                }
                 dialog.close()
             })
             dialog.closed.connect(() => {
-                complete(undefined)
+                complete(result, dialog)
                 if (host)
                     dialog.destroy()
             })

@@ -7,25 +7,38 @@ StackView {
     id: stack
 
     property QmlNavigator navigator
+    // Pages taken off the stack from under others: they are never shown again and go with the page
+    // above them.
+    property var removedPages: []
 
     Connections {
         target: stack.navigator
 
         function onPushRequested(page, properties) {
-            stack.push(page, properties)
+            stack.navigator.shown(stack.push(page, properties))
         }
 
         function onPopRequested() {
-            if (stack.depth > 1)
-                stack.pop()
+            if (stack.depth <= 1)
+                return
+            let revealed = stack.depth - 2
+            while (revealed > 0 && stack.removedPages.includes(stack.get(revealed)))
+                --revealed
+            stack.pop(stack.get(revealed))
+            stack.removedPages = stack.removedPages.filter(page => page !== null)
+        }
+
+        function onRemoveRequested(page) {
+            stack.removedPages = stack.removedPages.concat([page])
         }
 
         function onPopToRootRequested() {
             stack.pop(null)
+            stack.removedPages = []
         }
 
         function onReplaceRequested(page, properties) {
-            stack.replace(page, properties)
+            stack.navigator.shown(stack.replace(page, properties))
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -18,6 +19,9 @@ public:
     virtual ~Navigator() = default;
     virtual void push(const Route &route) = 0;
     virtual void pop() = 0;
+    // Takes the page that is `owner` or holds it (its view model, say) off the stack wherever it
+    // is, leaving the pages above it in place; nothing when no pushed page holds it.
+    virtual void remove(const QObject *owner) = 0;
     virtual void popToRoot() = 0;
     // Puts the page in place of the top one.
     virtual void replace(const Route &route) = 0;

@@ -32,7 +32,15 @@ QCoro::Task<QVariant> QmlDialogPresenter::present(DialogRequest request)
     co_return co_await awaiter;
 }
 
-void QmlDialogPresenter::complete(int id, const QVariant &result)
+void QmlDialogPresenter::complete(int id, const QVariant &result, QObject *dialog)
+{
+    if (dialog)
+        connect(dialog, &QObject::destroyed, this, [this, id, result] { resume(id, result); });
+    else
+        resume(id, result);
+}
+
+void QmlDialogPresenter::resume(int id, const QVariant &result)
 {
     const auto pending = m_pending.take(id);
     if (!pending)

@@ -26,6 +26,19 @@ public:
         m_record.popped();
         emit popRequested();
     }
+    void remove(const QObject *owner) override
+    {
+        const qsizetype index = m_record.indexHolding(owner);
+        if (index < 0)
+            return;
+        if (index == m_record.depth() - 1) {
+            pop();
+            return;
+        }
+        QObject *page = m_record.pageAt(index);
+        m_record.removedAt(index);
+        emit removeRequested(page);
+    }
     void popToRoot() override
     {
         m_record.cleared();
@@ -49,9 +62,14 @@ public:
     }
     bool canPop() const override { return m_record.depth() > 0; }
 
+    // NavigatorStack.qml: the page last pushed or put in place is this item.
+    Q_INVOKABLE void shown(QObject *page) { m_record.shown(page); }
+
 signals:
     void pushRequested(const QUrl &page, const QVariantMap &properties);
     void popRequested();
+    // The page is no longer on the stack for the user: it goes with the page above it.
+    void removeRequested(QObject *page);
     void popToRootRequested();
     void replaceRequested(const QUrl &page, const QVariantMap &properties);
 

@@ -285,7 +285,8 @@ QCoro::Task<void> CheckoutScreenModel::onPaid()
         co_return;
     // A purchase may have earned a rebate.
     scope.invalidate(creditHistoryProvider);
-    navigator().pop();
+    // Its own page, even when another one (a support ticket) was opened over it meanwhile.
+    navigator().remove(this);
 }
 
 void CheckoutScreenModel::lifecycleChanged(AppLifecycleState state)

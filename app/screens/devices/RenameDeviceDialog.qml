@@ -11,7 +11,6 @@ AppDialog {
 
     property string label
 
-    focus: true
     onOpened: field.forceActiveFocus()
 
     contentItem: ColumnLayout {

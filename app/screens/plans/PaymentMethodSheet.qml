@@ -39,8 +39,11 @@ BottomSheet {
             }
         }
 
-        TapHandler {
-            onTapped: sheet.finished(button.method)
+        // Takes the press itself: a handler that only watches it let the tap reach the plan card under
+        // the sheet as well.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: sheet.finished(button.method)
         }
     }
 

@@ -4,17 +4,15 @@ import Marvu
 
 // One image over the whole window on black, to zoom and pan; a tap anywhere or the close button
 // closes it.
-Popup {
+ModalPopup {
     id: viewer
 
     property url source
 
-    parent: Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
-    modal: true
     padding: 0
 
     background: Rectangle {

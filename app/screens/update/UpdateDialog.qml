@@ -30,7 +30,6 @@ AppDialog {
     }
 
     preferredWidth: 440
-    focus: true
     closePolicy: !dialog.model.canClose ? Popup.NoAutoClose
                  : dialog.model.isForce ? Popup.CloseOnEscape
                  : Popup.CloseOnEscape | Popup.CloseOnPressOutside

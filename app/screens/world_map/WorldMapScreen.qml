@@ -14,6 +14,13 @@ Page {
         color: map.model.backgroundColor
     }
 
+    // Escape closes the page as its close button does; an open dialog takes it first.
+    Shortcut {
+        sequence: "Escape"
+        enabled: screen.StackView.status === StackView.Active
+        onActivated: viewModel.close()
+    }
+
     WorldMap {
         id: map
         objectName: "worldMap"

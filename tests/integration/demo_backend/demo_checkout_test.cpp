@@ -105,7 +105,7 @@ TEST(DemoCheckout, PayingTheLinkInTheQrCodeUpgradesTheAccountAtTheNextPoll)
         EXPECT_EQ(scope.read(authProvider).user()->role, "vip");
         EXPECT_TRUE(scope.read(authProvider).user()->isPaid());
         dialogs.closeNext();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.pops == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.removals == QList<const QObject *>{&checkout}; }, 5000));
     }
     BuildConfig::reset();
 }

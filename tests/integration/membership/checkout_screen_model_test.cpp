@@ -139,9 +139,12 @@ TEST_F(CheckoutTest, APaidAnswerRunsThePaidFlowInOrderAndClosesAfterTheSheet)
     EXPECT_EQ(sheet.value("bonusText"), "");
     // The page stays until the sheet is closed.
     QTest::qWait(100);
-    EXPECT_EQ(m_navigator.pops, 0);
+    EXPECT_TRUE(m_navigator.removals.isEmpty());
     m_dialogs.closeNext();
-    EXPECT_TRUE(eventually([&] { return m_navigator.pops == 1; }));
+    // Its own page, not whichever is on top.
+    EXPECT_TRUE(eventually([&] { return m_navigator.removals.size() == 1; }));
+    EXPECT_EQ(m_navigator.removals.first(), model.get());
+    EXPECT_EQ(m_navigator.pops, 0);
     m_timers->advance(9000ms);
     settle();
     EXPECT_EQ(statusRequests(), 1);
@@ -187,6 +190,7 @@ TEST_F(CheckoutTest, ClosingDuringTheSessionRefreshEndsTheFlowWithoutSheetOrNavi
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
     EXPECT_FALSE(m_events.contains("reload"));
     EXPECT_EQ(m_navigator.pops, 0);
+    EXPECT_TRUE(m_navigator.removals.isEmpty());
     EXPECT_TRUE(m_navigator.stack.isEmpty());
 }
 

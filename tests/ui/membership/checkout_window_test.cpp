@@ -1,16 +1,20 @@
+#include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "integration/membership/membership_screen_fixture.h"
 #include "screens/checkout/checkout_screen_model.h"
+#include "providers/secure_store_provider.h"
 #include "screens/plans/plans_screen_model.h"
 #include "state/root_scope.h"
 #include "views/app_hosts.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 using namespace marvu;
+using namespace std::chrono_literals;
 using namespace marvu::fake;
 using namespace marvu::test;
 
@@ -38,6 +42,7 @@ protected:
             timerSourceProvider.overrideWithValue(m_timers),
             appLifecycleProvider.overrideWithValue(m_lifecycle),
             serverListReloadProvider.overrideWithValue([]() -> QCoro::Task<void> { co_return; }),
+            secureStoreProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()),
         });
         ASSERT_TRUE(m_ui.show({"Item {}", QSize(480, 760)}));
     }
@@ -70,6 +75,37 @@ TEST_F(CheckoutWindow, AnOutsideClickLeavesTheSuccessSheetOpenAndDoneClosesTheCh
     done = m_ui.find("successDone");
     m_ui.click(done->mapToScene(QPointF(done->width() / 2, done->height() / 2)));
     EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1; }));
+}
+
+TEST_F(CheckoutWindow, DoneClosesTheCheckoutItselfAndKeepsThePageOpenedOverIt)
+{
+    m_backend.route("POST", api("/payments/orders"),
+                    FakeReply::json(201, R"({"orderId":"o-1","outTradeNo":"T1","status":"PENDING","payUrl":"https://pay/o-1",)"
+                                         R"("amountCents":4500,"role":"svip","planNameZh":"SVIP 月卡","durationDays":30})"));
+    m_backend.route("GET", api("/payments/orders/o-1/status"), FakeReply::json(200, R"({"status":"PENDING"})"));
+    Navigator &navigator = *AppHosts::of(&m_ui.engine())->navigator();
+    navigator.push(checkoutScreenRoute("svip_30", "alipay", 4500));
+    ASSERT_TRUE(eventually([&] { return m_ui.shown("supportLink") && !m_ui.stackBusy(); }));
+    // "Contact support" opens a payment ticket over the checkout while the order is still open.
+    m_ui.click("supportLink");
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 3 && !m_ui.stackBusy(); }));
+    const QPointer<QQuickItem> ticketPage = m_ui.currentPage();
+
+    m_backend.route("GET", api("/payments/orders/o-1/status"), FakeReply::json(200, R"({"status":"PAID","role":"svip"})"));
+    m_timers->advance(3s);
+    QQuickItem *done = nullptr;
+    ASSERT_TRUE(eventually([&] { return (done = m_ui.findShown("successDone")); }));
+    QTest::qWait(500);  // past the sheet's entrance
+    m_ui.click(done);
+    ASSERT_TRUE(eventually([&] { return !m_ui.find("successDone") && !m_ui.stackBusy(); }));
+    QTest::qWait(300);
+    ASSERT_TRUE(ticketPage);
+    EXPECT_EQ(m_ui.currentPage(), ticketPage.data());
+
+    // Leaving the ticket shows the page under the checkout: the checkout is gone.
+    navigator.pop();
+    EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1 && !m_ui.stackBusy(); }));
+    EXPECT_FALSE(navigator.canPop());
 }
 
 TEST_F(CheckoutWindow, ThePlansPageShowsABackArrowOnlyAboveAnotherPage)

@@ -10,10 +10,13 @@
 #include "utils/spawn_detached.h"
 #include "views/app_hosts.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace marvu;
 using namespace marvu::fake;
@@ -38,6 +41,17 @@ protected:
     }
 
     void TearDown() override { m_ui.close(); }
+
+    // Offers the update in the window's dialog host; true once the offer has ended.
+    std::shared_ptr<bool> show(AppUpdateManifest manifest)
+    {
+        auto ended = std::make_shared<bool>(false);
+        spawnDetached([](ScreenContext context, AppUpdateManifest manifest, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+            co_await UpdateDialog::showIfNeeded(context, std::move(manifest));
+            *ended = true;
+        }(AppHosts::contextOf(&m_ui.engine()), std::move(manifest), ended));
+        return ended;
+    }
 
     std::unique_ptr<RootScope> m_root;
     QmlTestWindow m_ui;
@@ -73,4 +87,27 @@ TEST_F(UpdateDialogWindow, AForcedOfferIgnoresEscapeAndOutsideClicksUntilItsRunF
     EXPECT_TRUE(eventually([&] { return ended; }, 10000));
 }
 
+TEST_F(UpdateDialogWindow, DecliningAnOptionalOfferRaisesNoScriptErrorWhileTheDialogCloses)
+{
+    QList<QQmlError> errors;
+    QObject::connect(&m_ui.engine(), &QQmlEngine::warnings, [&](const QList<QQmlError> &warnings) { errors += warnings; });
+    const std::pair<const char *, std::function<void()>> declines[] = {
+        {"Later", [&] { m_ui.click("updateLater"); }},
+        {"Escape", [&] { QTest::keyClick(&m_ui.window(), Qt::Key_Escape); }},
+        {"a tap outside", [&] { m_ui.click(QPointF(10, 10)); }},
+    };
+    for (const auto &decline : declines) {
+        SCOPED_TRACE(decline.first);
+        errors.clear();
+        const std::shared_ptr<bool> ended = show(offer(package(1000), {mirrorUrl(m_originA, "/missing.zip")}));
+        ASSERT_TRUE(eventually([&] { return m_ui.shown("updateLater"); }, 10000));
+        QTest::qWait(300);  // past the popup's entrance
+
+        decline.second();
+        ASSERT_TRUE(eventually([&] { return *ended; }, 10000));
+        ASSERT_TRUE(eventually([&] { return !m_ui.find("updateLater"); }, 10000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(errors.isEmpty()) << errors.size() << " errors, the first: " << errors.value(0).toString().toStdString();
+    }
+}
 }  // namespace

@@ -155,6 +155,15 @@ TEST_F(WorldMapWindow, AClickOnADotConnectsAndClosesThePage)
     EXPECT_EQ(vpn().calls, QStringList({"connect jp-1"}));
 }
 
+TEST_F(WorldMapWindow, EscapeClosesThePage)
+{
+    showScreen();
+    m_ui.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ui.window()));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1; }));
+}
+
 TEST_F(WorldMapWindow, ALockedDotOpensItsDialogAndThePageStays)
 {
     showScreen();
