@@ -3,6 +3,7 @@
 #include "providers/account_state.h"
 #include "providers/auth_service_provider.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/vpn_provider.h"
 #include "services/auth_exception.h"
 #include "services/auth_service.h"
 #include "services/device_limit_exception.h"
@@ -154,6 +155,12 @@ void AuthNotifier::continueAsGuest()
 QCoro::Task<void> AuthNotifier::logout()
 {
     const AliveToken alive = aliveToken();
+    // Signing out is the user's own disconnect, ended as such while the sign-in still holds.
+    VpnNotifier &vpn = ref().notifier(vpnProvider);
+    if (vpn.state().status() == VpnStatus::connected || vpn.state().status() == VpnStatus::connecting)
+        co_await vpn.disconnect(DisconnectReason::user);
+    if (!alive)
+        co_return;
     const std::shared_ptr<AuthService> service = m_authService;
     co_await service->logout();
     if (!alive)

@@ -3,6 +3,7 @@
 #include "providers/timing_providers.h"
 #include "services/connectivity_source.h"
 #include "services/engine_account.h"
+#include "services/ipv6_probe_service.h"
 #include "services/qt_connectivity_source.h"
 #include "services/vpn_channel_service.h"
 #include "services/xray_proxy_engine.h"
@@ -44,6 +45,7 @@ const Provider<std::shared_ptr<VpnEngineParts>> vpnEnginePartsProvider([](Ref re
             co_return co_await alive->getUplinkKey();
         },
         ref.read(timerSourceProvider));
+    parts->ipv6Probe = std::make_shared<Ipv6ProbeService>();
     return parts;
 });
 

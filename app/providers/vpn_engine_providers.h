@@ -7,6 +7,7 @@
 namespace marvu {
 
 class ConnectivitySource;
+class Ipv6ProbeService;
 class Messenger;
 class ProxyEngine;
 class VpnChannelService;
@@ -18,6 +19,7 @@ struct VpnEngineParts {
     std::shared_ptr<VpnChannelService> channel;
     std::shared_ptr<ProxyEngine> proxy;
     std::shared_ptr<ConnectivitySource> connectivity;
+    std::shared_ptr<Ipv6ProbeService> ipv6Probe;
 };
 
 // The host's messenger, as the module's entry was given it; none outside the host (the gallery,

@@ -1,15 +1,15 @@
 #include "providers/vpn_notifier.h"
 
 #include "l10n/locale_notifier.h"
-#include "providers/app_mode_providers.h"
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/blocklist_provider.h"
-#include "providers/diagnostic_context_providers.h"
 #include "providers/mirror_providers.h"
+#include "providers/preferences_store_provider.h"
 #include "providers/server_list_providers.h"
 #include "providers/timing_providers.h"
 #include "providers/vpn_engine_providers.h"
+#include "services/app_mode_service.h"
 #include "services/auth_service.h"
 #include "services/blocklist_service.h"
 #include "services/client_config_json.h"
@@ -86,7 +86,7 @@ void VpnNotifier::ensureEngine()
     m_sessions = std::make_shared<SessionApiService>(m_auth);
     m_timers = ref().read(timerSourceProvider);
     m_parts = ref().read(vpnEnginePartsProvider);
-    m_stats = std::make_unique<StatsService>(m_timers);
+    m_stats = std::make_unique<StatsService>(m_timers, ref().read(appLifecycleProvider));
     m_auth->setActiveSessionIdProvider([this, alive = aliveToken()]() -> std::optional<QString> {
         return alive ? m_activeSessionId : std::nullopt;
     });
@@ -176,7 +176,7 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
     co_await connectWithFailover(std::move(first), {}, token);
 }
 
-QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> chainSet, int token, bool isFailover)
+QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, ChainNodes chain, int token, bool isFailover)
 {
     if (!m_chain.isCurrent(token))
         co_return;
@@ -218,31 +218,32 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, QSet<QString> ch
     }
     if (!m_chain.isCurrent(token))
         co_return;
-    chainSet.insert(node.id);
-    if (chainSet.size() >= nodesPerChain) {
+    chain.failed.insert(node.id);
+    if (chain.failed.size() >= nodesPerChain) {
         setError(QStringLiteral("vpnErrorAllNodesFailed"), QStringLiteral("failover_exhausted"));
         co_return;
     }
     const std::optional<QList<Server>> remembered = currentServerList();
-    if (chainSet.size() == 1) {
+    if (!std::exchange(chain.refetched, true)) {
         co_await ref().notifier(serverListProvider).fetch();
         if (!alive || !m_chain.isCurrent(token))
             co_return;
     }
     const std::optional<Server> fresh = serverWithId(currentServerList().value_or(QList<Server>()), node.id);
     std::optional<qint64> avoidPort = node.port;
-    if (credsRotated(node, fresh)) {
-        chainSet.remove(node.id);
+    if (!chain.retried.contains(node.id) && credsRotated(node, fresh)) {
+        chain.retried.insert(node.id);
+        chain.failed.remove(node.id);
         avoidPort.reset();
     }
-    const std::optional<Server> candidate = pickConnectCandidate(chainSet, node.ip, avoidPort, remembered);
+    const std::optional<Server> candidate = pickConnectCandidate(chain.failed, node.ip, avoidPort, remembered);
     if (!candidate) {
         setError(QStringLiteral("vpnErrorAllNodesFailed"), QStringLiteral("no_failover_candidate"));
         co_return;
     }
     LoggerService::instance().i(QStringLiteral("VPN"),
-                                QStringLiteral("failover → %1 (tried %2)").arg(candidate->id).arg(chainSet.size()));
-    co_await connectWithFailover(*candidate, std::move(chainSet), token, true);
+                                QStringLiteral("failover → %1 (tried %2)").arg(candidate->id).arg(chain.failed.size()));
+    co_await connectWithFailover(*candidate, std::move(chain), token, true);
 }
 
 std::optional<QList<Server>> VpnNotifier::currentServerList() const
@@ -288,11 +289,12 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
     });
     if (!m_chain.isCurrent(token))
         co_return AttemptResult::superseded;
-    const AppModeConfig mode = ref().read(appModeProvider);
+    // Read from the store, not the screen's copy: a change still being saved is not taken.
+    const AppModeConfig mode = AppModeService(ref().read(preferencesStoreProvider)).load();
     m_modeResync.onPrefsReadForAttempt();
-    const bool smartRoute = ref().read(effectiveSmartRouteProvider);
+    const bool smartRoute = effectiveSmartRoute(mode.smartRouteCn);
 
-    const Json clientConfig = clientConfigJson(ref().read(clientConfigValuesProvider), ref().read(themeProvider),
+    const Json clientConfig = clientConfigJson(ClientConfigValues::of(mode), ref().read(themeProvider),
                                                ref().read(localeProvider));
     QCoro::Task<std::optional<QString>> sessionStart = m_sessions->start(clientConfig, node.id);
 
@@ -314,7 +316,7 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
     if (!started)
         co_return co_await endFailedStart(token, FailureCode::xrayStartFailed, AttemptResult::xrayFailed);
     try {
-        co_return co_await attemptTunnel(node, token);
+        co_return co_await attemptTunnel(node, token, mode);
     } catch (const std::exception &error) {
         // Whatever went wrong, the attempt must not stay "connecting" with its engine running.
         if (!alive)
@@ -329,12 +331,11 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
     co_return AttemptResult::tunFailed;
 }
 
-QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, int token)
+QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, int token, AppModeConfig mode)
 {
     const AliveToken alive = aliveToken();
     const std::shared_ptr<ProxyEngine> proxy = m_parts->proxy;
     const std::shared_ptr<VpnChannelService> channel = m_parts->channel;
-    const AppModeConfig mode = ref().read(appModeProvider);
 
     std::optional<QString> tun2socks;
     std::optional<PlatformError> platformError;
@@ -424,15 +425,21 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
     });
     resetStallTracking();
     m_stats->start(proxy->countersReader());
+    // The uplink of this connection: the network watch measures every change against it.
+    const std::optional<QString> uplinkKey = co_await channel->getUplinkKey();
+    if (!alive)
+        co_return AttemptResult::superseded;
     if (!m_chain.isCurrent(token))
         co_return co_await abandonChain(token);
-    onAttemptConnected(node, probe.latencyMs);
+    onAttemptConnected(node, token, probe.latencyMs, uplinkKey);
     co_return AttemptResult::ok;
 }
 
-void VpnNotifier::onAttemptConnected(const Server &node, std::optional<qint64> latencyMs)
+void VpnNotifier::onAttemptConnected(const Server &node, int token, std::optional<qint64> latencyMs,
+                                     const std::optional<QString> &uplinkKey)
 {
-    startConnectivityWatch(node);
+    m_connectionToken = token;
+    startConnectivityWatch(node, uplinkKey);
     VpnStateChanges changes;
     changes.connectedSince = localNow();
     changes.connectedServer = std::optional<Server>(node);
@@ -440,8 +447,6 @@ void VpnNotifier::onAttemptConnected(const Server &node, std::optional<qint64> l
     storeTransition(VpnStatus::connected, std::nullopt, changes);
     ref().notifier(selectedServerProvider).selectSilent(node);
     m_hasConnected = true;
-    if (m_modeResync.consumePendingOnConnected())
-        spawnDetached(reconnectForModeChange());
     m_attemptState = AttemptState::connected;
     m_lastProbeLatencyMs = latencyMs;
     if (m_activeSessionId)
@@ -455,6 +460,10 @@ void VpnNotifier::onAttemptConnected(const Server &node, std::optional<qint64> l
             // A refresh through the new tunnel is a bonus; the list stays as it was.
         }
     });
+    // Last: its disconnect runs at once and ends this connection's session, which must by then be
+    // recorded as connected, so that a late session id is ended and not confirmed.
+    if (m_modeResync.consumePendingOnConnected())
+        spawnDetached(reconnectForModeChange());
 }
 
 QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::endFailedStart(int token, FailureCode code, AttemptResult result)

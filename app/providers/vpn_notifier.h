@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/disconnect_reason.h"
+#include "models/app_mode_config.h"
 #include "models/failure_code.h"
 #include "models/server.h"
 #include "models/vpn_consent_cause.h"
@@ -24,6 +25,7 @@
 namespace marvu {
 
 class AuthService;
+class Ipv6ProbeService;
 class SessionApiService;
 class StatsService;
 class Timer;
@@ -71,10 +73,19 @@ protected:
 private:
     enum class AttemptResult { ok, xrayFailed, tunFailed, tunnelDead, superseded };
 
+    // The nodes one chain gave up on; those it already tried again with new credentials (once
+    // each, so a node whose credentials change on every fetch cannot keep the chain going); and
+    // whether it fetched the list again.
+    struct ChainNodes {
+        QSet<QString> failed;
+        QSet<QString> retried;
+        bool refetched = false;
+    };
+
     void ensureEngine();
-    QCoro::Task<void> connectWithFailover(Server node, QSet<QString> chainSet, int token, bool isFailover = false);
+    QCoro::Task<void> connectWithFailover(Server node, ChainNodes chain, int token, bool isFailover = false);
     QCoro::Task<AttemptResult> attemptConnect(Server node, int token);
-    QCoro::Task<AttemptResult> attemptTunnel(Server node, int token);
+    QCoro::Task<AttemptResult> attemptTunnel(Server node, int token, AppModeConfig mode);
     QCoro::Task<AttemptResult> endFailedStart(int token, FailureCode code, AttemptResult result);
     QCoro::Task<AttemptResult> abandonChain(int token);
     QCoro::Task<void> unwindFailedAttempt(int token, QString what);
@@ -83,7 +94,8 @@ private:
                                                std::optional<qint64> avoidPort,
                                                const std::optional<QList<Server>> &fallback) const;
     std::optional<QList<Server>> currentServerList() const;
-    void onAttemptConnected(const Server &node, std::optional<qint64> latencyMs);
+    void onAttemptConnected(const Server &node, int token, std::optional<qint64> latencyMs,
+                            const std::optional<QString> &uplinkKey);
     void attachSessionStart(QCoro::Task<std::optional<QString>> start, int attempt);
     void onSessionStarted(int attempt, const std::optional<QString> &sessionId);
     void setError(const QString &key, const QString &reason);
@@ -111,10 +123,11 @@ private:
     QCoro::Task<void> drainCurrentNode(Server node);
 
     // Network change.
-    void startConnectivityWatch(const Server &node);
+    void startConnectivityWatch(const Server &node, const std::optional<QString> &uplinkKey);
     void stopConnectivityWatch();
     QCoro::Task<void> onConnectivityChanged(QStringList kinds, int watch, Server node);
     QCoro::Task<void> autoReconnect(Server node);
+    static void refreshIpv6Reachability(std::shared_ptr<Ipv6ProbeService> probe);
     std::optional<Server> resolveFreshConnectable(const Server &node) const;
     bool isSignedIn() const;
 
@@ -133,6 +146,8 @@ private:
     std::optional<QString> m_chainCountry;
     bool m_quotaCutoffHandled = false;
     std::optional<int> m_tunOwnerToken;
+    // The chain whose attempt made the current connection; none once a teardown or failover began.
+    std::optional<int> m_connectionToken;
     std::optional<QString> m_activeSessionId;
     AttemptState m_attemptState = AttemptState::abandoned;
     int m_attemptSeq = 0;

@@ -92,6 +92,8 @@ QCoro::Task<void> VpnNotifier::checkStall()
     if (verdict.action != StallAction::failover || !m_chain.isCurrent(token))
         co_return;
 
+    // From here the connection is being replaced: a list change no longer drains it.
+    m_connectionToken.reset();
     const std::optional<Server> node = state().connectedServer();
     reportTelemetry(QStringLiteral("connect_stall_no_traffic"), node ? std::optional<QString>(node->id) : std::nullopt);
     LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("liveness probes stopped getting through — failing over"));
@@ -132,22 +134,27 @@ QCoro::Task<void> VpnNotifier::failoverFrom(Server node, int token)
     const int chain = m_chain.begin();
     m_hasConnected = true;
     m_chainCountry = node.countryCode;
-    QSet<QString> chainSet{node.id};
+    ChainNodes nodes;
+    nodes.failed.insert(node.id);
+    nodes.refetched = true;
     const std::optional<QList<Server>> remembered = currentServerList();
     co_await ref().notifier(serverListProvider).fetch();
     if (!alive || !m_chain.isCurrent(chain))
         co_return;
-    const std::optional<Server> candidate = pickConnectCandidate(chainSet, node.ip, node.port, remembered);
+    const std::optional<Server> candidate = pickConnectCandidate(nodes.failed, node.ip, node.port, remembered);
     if (!candidate) {
         setError(QStringLiteral("vpnErrorAllNodesFailed"), QStringLiteral("stall_no_candidate"));
         co_return;
     }
-    co_await connectWithFailover(*candidate, std::move(chainSet), chain, true);
+    co_await connectWithFailover(*candidate, std::move(nodes), chain, true);
 }
 
 void VpnNotifier::onServerListChanged(const AsyncValue<QList<Server>> &value)
 {
-    if (state().status() != VpnStatus::connected || m_draining || !state().connectedServer() || !value.hasValue())
+    // Only a connection that is not already being torn down or replaced is drained: a failover's
+    // own list fetch, or a sign-out's, must not start a second failover.
+    if (state().status() != VpnStatus::connected || m_draining || !state().connectedServer() || !value.hasValue()
+        || !m_connectionToken || !m_chain.isCurrent(*m_connectionToken))
         return;
     const Server connected = *state().connectedServer();
     if (isNodeUnserviceable(serverWithId(value.value(), connected.id)))
@@ -160,6 +167,7 @@ QCoro::Task<void> VpnNotifier::drainCurrentNode(Server node)
     // Taken before the teardown: a disconnect meanwhile makes this token stale and stops the drain.
     const int token = m_chain.generation();
     m_draining = true;
+    m_connectionToken.reset();
     LoggerService::instance().i(QStringLiteral("VPN"),
                                   QStringLiteral("node %1 no longer serviceable — draining to another node").arg(node.id));
     reportTelemetry(QStringLiteral("node_unavailable_drain"), node.id);

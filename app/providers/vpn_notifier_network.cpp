@@ -7,6 +7,7 @@
 #include "providers/vpn_engine_providers.h"
 #include "services/connectivity_change.h"
 #include "services/connectivity_source.h"
+#include "services/ipv6_probe_service.h"
 #include "services/logger_service.h"
 #include "services/vpn_channel_service.h"
 #include "utils/spawn_detached.h"
@@ -15,13 +16,18 @@
 
 namespace marvu {
 
-void VpnNotifier::startConnectivityWatch(const Server &node)
+void VpnNotifier::startConnectivityWatch(const Server &node, const std::optional<QString> &uplinkKey)
 {
     if (m_connectivitySubscription)
         m_parts->connectivity->unsubscribe(*std::exchange(m_connectivitySubscription, std::nullopt));
     const int watch = ++m_watchGeneration;
-    m_watchLastKinds.reset();
+    // The network at connect time is the baseline, so the first change after connecting counts.
     m_watchLastKey.reset();
+    if (uplinkKey && !uplinkKey->isEmpty() && *uplinkKey != noUplinkKey)
+        m_watchLastKey = uplinkKey;
+    m_watchLastKinds.reset();
+    if (const QSet<QString> kinds = underlyingTransports(m_parts->connectivity->currentKinds()); !kinds.isEmpty())
+        m_watchLastKinds = kinds;
     const AliveToken alive = aliveToken();
     m_connectivitySubscription = m_parts->connectivity->subscribe([this, alive, watch, node](const QStringList &kinds) {
         if (alive)
@@ -56,11 +62,26 @@ QCoro::Task<void> VpnNotifier::onConnectivityChanged(QStringList kinds, int watc
     }
     if (!changed)
         co_return;
+    if (m_parts->ipv6Probe)
+        refreshIpv6Reachability(m_parts->ipv6Probe);
     if (state().status() != VpnStatus::connected)
         co_return;
     m_reconnectDebounce = m_timers->startOneShot(reconnectDebounce, [this, alive, node] {
         if (alive)
             spawnDetached(autoReconnect(node));
+    });
+}
+
+void VpnNotifier::refreshIpv6Reachability(std::shared_ptr<Ipv6ProbeService> probe)
+{
+    // Nothing on this platform reads the answer; the probe keeps it for whoever asks.
+    spawnDetached([probe]() -> QCoro::Task<> {
+        try {
+            co_await probe->refresh();
+        } catch (const std::exception &error) {
+            LoggerService::instance().w(QStringLiteral("VPN"),
+                                        QStringLiteral("IPv6 probe failed: %1").arg(QString::fromUtf8(error.what())));
+        }
     });
 }
 

@@ -94,6 +94,7 @@ QCoro::Task<void> VpnNotifier::handleQuotaCutoff()
 
 void VpnNotifier::stopListening()
 {
+    m_connectionToken.reset();
     if (m_listeningHostEvents) {
         m_parts->channel->cancelEvents();
         m_listeningHostEvents = false;
@@ -127,10 +128,23 @@ void VpnNotifier::disposeResources()
     if (!m_parts)
         return;
     stopListening();
+    // Both stops go at once, the engine's first; nobody waits for either.
     const std::shared_ptr<VpnEngineParts> parts = m_parts;
     spawnDetached([parts]() -> QCoro::Task<> {
-        co_await parts->proxy->stop();
-        co_await parts->channel->stopVpn();
+        try {
+            co_await parts->proxy->stop();
+        } catch (const std::exception &error) {
+            LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("engine stop at disposal failed: %1")
+                                                                   .arg(QString::fromUtf8(error.what())));
+        }
+    });
+    spawnDetached([parts]() -> QCoro::Task<> {
+        try {
+            co_await parts->channel->stopVpn();
+        } catch (const std::exception &error) {
+            LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("host stop at disposal failed: %1")
+                                                                   .arg(QString::fromUtf8(error.what())));
+        }
     });
 }
 

@@ -4,8 +4,9 @@
 
 namespace marvu {
 
-// The lifecycle of this process's window: Qt's active = resumed, inactive = inactive,
-// hidden = hidden, suspended = paused.
+// The lifecycle of this process's windows: Qt's active = resumed, inactive = inactive,
+// hidden = hidden, suspended = paused. On a desktop the system never suspends the application, so
+// once a window has been shown, every window minimised or hidden is paused as well.
 class QtAppLifecycle final : public AppLifecycle {
     Q_OBJECT
 
@@ -16,8 +17,15 @@ public:
 
     static AppLifecycleState fromQt(Qt::ApplicationState state);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void update();
+    bool windowsAway();
+
     AppLifecycleState m_state;
+    bool m_windowShown = false;
 };
 
 }  // namespace marvu

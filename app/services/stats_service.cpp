@@ -8,9 +8,14 @@
 
 namespace marvu {
 
-StatsService::StatsService(std::shared_ptr<TimerSource> timers)
-    : m_timers(timers ? std::move(timers) : std::make_shared<QtTimerSource>())
+StatsService::StatsService(std::shared_ptr<TimerSource> timers, std::shared_ptr<AppLifecycle> lifecycle)
+    : m_timers(timers ? std::move(timers) : std::make_shared<QtTimerSource>()), m_lifecycle(std::move(lifecycle))
 {
+}
+
+StatsService::~StatsService()
+{
+    QObject::disconnect(m_lifecycleConnection);
 }
 
 void StatsService::start(Reader reader)
@@ -23,12 +28,18 @@ void StatsService::start(Reader reader)
     m_ratesCleared = false;
     m_lastSampleAt.reset();
     spawnDetached(readOnce());
-    startTimer(foregroundInterval);
+    // A connection made while the window is away starts at the background rate.
+    const bool background = m_lifecycle && isBackground(m_lifecycle->state());
+    startTimer(background ? backgroundInterval : foregroundInterval);
+    if (m_lifecycle)
+        m_lifecycleConnection = QObject::connect(m_lifecycle.get(), &AppLifecycle::stateChanged,
+                                                 [this](AppLifecycleState state) { followLifecycle(state); });
 }
 
 void StatsService::stop()
 {
     m_running = false;
+    QObject::disconnect(m_lifecycleConnection);
     m_timer.reset();
     m_accumulator.reset();
     m_ratesCleared = false;
@@ -56,6 +67,20 @@ QCoro::Task<void> StatsService::resume()
     co_await readOnce(false);
     if (alive && m_running)
         startTimer(foregroundInterval);
+}
+
+bool StatsService::isBackground(AppLifecycleState state)
+{
+    return state == AppLifecycleState::paused || state == AppLifecycleState::hidden;
+}
+
+void StatsService::followLifecycle(AppLifecycleState state)
+{
+    if (isBackground(state))
+        pause();
+    else if ((state == AppLifecycleState::resumed || state == AppLifecycleState::inactive)
+             && m_interval == backgroundInterval)
+        spawnDetached(resume());
 }
 
 void StatsService::startTimer(std::chrono::seconds period)

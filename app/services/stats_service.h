@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/app_lifecycle.h"
 #include "services/traffic_accumulator.h"
 #include "services/xray_traffic.h"
 #include "utils/alive_flag.h"
@@ -7,6 +8,7 @@
 #include "utils/timer_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +20,7 @@ namespace marvu {
 // Live traffic while connected: reads the proxy engine's counters every second (every 20 s while the
 // application is in the background) and reports rates and totals. The first read only sets the
 // baseline. A read without counters reports absent rates once and still ticks the liveness check.
+// While running it follows the application's lifecycle: paused or hidden is the background.
 class StatsService {
 public:
     using Reader = std::function<QCoro::Task<std::optional<XrayTraffic>>()>;
@@ -29,8 +32,13 @@ public:
     static constexpr std::chrono::seconds foregroundInterval{1};
     static constexpr std::chrono::seconds backgroundInterval{20};
 
-    // The periodic reads take their timer from `timers` (the main loop's when none is given).
-    explicit StatsService(std::shared_ptr<TimerSource> timers = nullptr);
+    // The periodic reads take their timer from `timers` (the main loop's when none is given); without
+    // a lifecycle the reads stay at the foreground rate.
+    explicit StatsService(std::shared_ptr<TimerSource> timers = nullptr,
+                          std::shared_ptr<AppLifecycle> lifecycle = nullptr);
+    ~StatsService();
+    StatsService(const StatsService &) = delete;
+    StatsService &operator=(const StatsService &) = delete;
 
     void start(Reader reader);
     void stop();
@@ -52,8 +60,12 @@ public:
 
 private:
     void startTimer(std::chrono::seconds period);
+    void followLifecycle(AppLifecycleState state);
+    static bool isBackground(AppLifecycleState state);
 
     std::shared_ptr<TimerSource> m_timers;
+    std::shared_ptr<AppLifecycle> m_lifecycle;
+    QMetaObject::Connection m_lifecycleConnection;
     std::unique_ptr<Timer> m_timer;
     bool m_running = false;
     TrafficAccumulator m_accumulator;

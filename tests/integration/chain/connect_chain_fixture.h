@@ -2,6 +2,7 @@
 
 #include "fixtures/engine/fake_connectivity_source.h"
 #include "fixtures/engine/scripted_proxy_engine.h"
+#include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/fake_backend/node_list_samples.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/timing/virtual_timer_source.h"
@@ -16,6 +17,7 @@
 #include "providers/timing_providers.h"
 #include "providers/vpn_engine_providers.h"
 #include "providers/vpn_provider.h"
+#include "services/ipv6_probe_service.h"
 #include "services/vpn_channel_service.h"
 #include "state/provider_container.h"
 #include "utils/spawn_detached.h"
@@ -53,12 +55,19 @@ protected:
         m_parts->channel = std::make_shared<VpnChannelService>(m_messenger);
         m_parts->proxy = m_engine;
         m_parts->connectivity = m_connectivity;
+        m_parts->ipv6Probe = std::make_shared<Ipv6ProbeService>(
+            QList<Ipv6ProbeTarget>{{QStringLiteral("::1"), 9}, {QStringLiteral("::1"), 10}, {QStringLiteral("::1"), 11}},
+            [this](Ipv6ProbeTarget) -> QCoro::Task<bool> {
+                ++m_ipv6Connects;
+                co_return true;
+            });
         m_container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             authServiceProvider.overrideWithValue(m_service),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             secureStoreProvider.overrideWithValue(m_store),
             mirrorServiceProvider.overrideWithValue(m_mirrors),
             timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(m_timers)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(m_lifecycle)),
             vpnEnginePartsProvider.overrideWithValue(m_parts),
         });
         m_container->read(serverListProvider);
@@ -182,6 +191,17 @@ protected:
         return ends.isEmpty() ? Json() : Json::parse(ends.first().body.toStdString());
     }
 
+    int telemetryReports(const char *reason) const
+    {
+        int count = 0;
+        for (const fake::RecordedRequest &request : m_backend.requestsTo("POST", api("/crash-reports"))) {
+            const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+            if (body.is_object() && body.value("reason", std::string()) == reason)
+                ++count;
+        }
+        return count;
+    }
+
     int nodeListRequests() const { return int(m_backend.requestsTo("GET", api("/nodes/connect")).size()); }
 
     QStringList transitionReasons()
@@ -202,7 +222,9 @@ protected:
     std::shared_ptr<fake::FakeConnectivitySource> m_connectivity = std::make_shared<fake::FakeConnectivitySource>();
     std::shared_ptr<VpnEngineParts> m_parts = std::make_shared<VpnEngineParts>();
     std::unique_ptr<ProviderContainer> m_container;
+    std::shared_ptr<fake::FakeAppLifecycle> m_lifecycle = std::make_shared<fake::FakeAppLifecycle>();
     int m_sessions = 0;
+    int m_ipv6Connects = 0;
     bool m_sessionStartsFail = false;
 };
 

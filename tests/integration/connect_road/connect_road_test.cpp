@@ -81,6 +81,9 @@ class ConnectRoadTest : public netns::NetnsTest {
 protected:
     void SetUp() override
     {
+        if (!MARVU_ENV_OVERRIDES_BUILT)
+            GTEST_SKIP() << "this build ignores MARVU_API_BASE (configured with MARVU_ENV_OVERRIDES=OFF), so marvu "
+                            "cannot be pointed at the demo backend";
         netns::NetnsTest::SetUp();
         if (IsSkipped())
             return;
