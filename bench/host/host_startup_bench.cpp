@@ -1,6 +1,8 @@
-// Starts marvu (on its home screen, the map drawn) and the bare Qt Quick window in turn on the same X
-// server and measures, for each: the time from process start until its first frame is on screen (by
-// polling the screen), and the resident memory two seconds later. Prints the medians and the ratios marvu / bare.
+// Starts marvu on its home screen (a guest, the map drawn), marvu on the login screen of a first start
+// (the introduction seen, nobody signed in, no secure store chosen yet) and the bare Qt Quick window in
+// turn on the same X server and measures, for each: the time from process start until its first frame
+// is on screen (by polling the screen), and the resident memory two seconds later. Prints the medians
+// and the ratios to the bare window.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +34,8 @@ struct Probe {
 
 // marvu on its home screen: the left end of the connect bar, in the brand's dark blue.
 const Probe kConnectBar{QRect(100, 560, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
+// marvu on the login screen: the middle of the sign-in button, in the brand's blue.
+const Probe kSignInButton{QRect(630, 400, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
 // The bare window's white page.
 const Probe kBarePage{QRect(40, 40, 16, 16), [](QRgb pixel) { return qGray(pixel) > 200; }};
 
@@ -47,17 +51,29 @@ bool probeShows(const Probe &probe)
     return true;
 }
 
-// A profile that has seen the introduction and browses as a guest, so marvu opens on the home screen.
-bool seedHomeScreenProfile(const QString &dataHome)
+// What a start finds in the data folder: the preferences file and whether a secure store was chosen.
+struct Profile {
+    const char *preferences;
+    bool storeChosen;
+};
+
+// Has seen the introduction and browses as a guest, so marvu opens on the home screen.
+const Profile kGuest{R"({"hasSeenOnboarding": true, "guest_opted": true})", true};
+// Has seen the introduction and nothing else, so marvu opens on the login screen.
+const Profile kFirstStart{R"({"hasSeenOnboarding": true})", false};
+
+bool seedProfile(const QString &dataHome, const Profile &profile)
 {
     const QString folder = dataHome + QStringLiteral("/marvu");
     if (!QDir().mkpath(folder + QStringLiteral("/secure")))
         return false;
     QFile preferences(folder + QStringLiteral("/preferences.json"));
+    if (!preferences.open(QIODevice::WriteOnly) || preferences.write(profile.preferences) <= 0)
+        return false;
+    if (!profile.storeChosen)
+        return true;
     QFile storeChoice(folder + QStringLiteral("/secure/secure-store.choice"));
-    return preferences.open(QIODevice::WriteOnly) &&
-           preferences.write(R"({"hasSeenOnboarding": true, "guest_opted": true})") > 0 &&
-           storeChoice.open(QIODevice::WriteOnly) && storeChoice.write("file") > 0;
+    return storeChoice.open(QIODevice::WriteOnly) && storeChoice.write("file") > 0;
 }
 
 qint64 residentKb(qint64 pid)
@@ -76,10 +92,20 @@ struct Sample {
     qint64 residentKb = -1;
 };
 
-Sample measure(const QString &program, const Probe &probe)
+// One program started with one profile, until the probe shows.
+struct Case {
+    const char *name;
+    QString program;
+    Profile profile;
+    const Probe *probe;
+};
+
+Sample measure(const Case &run)
 {
+    const QString &program = run.program;
+    const Probe &probe = *run.probe;
     QTemporaryDir folder;
-    if (!seedHomeScreenProfile(folder.filePath(QStringLiteral("data"))))
+    if (!seedProfile(folder.filePath(QStringLiteral("data")), run.profile))
         return {};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MARVU_RUNTIME_DIR"), folder.path());
@@ -128,28 +154,33 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "host_startup_bench: needs an X server (run bench/host/run)\n");
         return 2;
     }
-    const QString programs[] = {QStringLiteral(MARVU_HOST), QStringLiteral(BARE_QUICK_WINDOW)};
-    std::vector<double> frames[2];
-    std::vector<qint64> memory[2];
-    const Probe *probes[] = {&kConnectBar, &kBarePage};
-    measure(programs[0], *probes[0]);  // warms the file cache and the shader cache for both
-    measure(programs[1], *probes[1]);
+    const std::vector<Case> cases = {
+        {"marvu, home screen", QStringLiteral(MARVU_HOST), kGuest, &kConnectBar},
+        {"marvu, login screen", QStringLiteral(MARVU_HOST), kFirstStart, &kSignInButton},
+        {"bare Qt Quick window", QStringLiteral(BARE_QUICK_WINDOW), kGuest, &kBarePage},
+    };
+    const size_t bare = cases.size() - 1;
+    std::vector<std::vector<double>> frames(cases.size());
+    std::vector<std::vector<qint64>> memory(cases.size());
+    for (const Case &run : cases)
+        measure(run);  // warms the file cache and the shader cache for each
     for (int round = 0; round < kRounds; ++round) {
-        for (int i = 0; i < 2; ++i) {
-            const Sample sample = measure(programs[i], *probes[i]);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Sample sample = measure(cases[i]);
             if (sample.firstFrameMs < 0 || sample.residentKb < 0) {
-                std::fprintf(stderr, "host_startup_bench: %s showed no first frame\n", qPrintable(programs[i]));
+                std::fprintf(stderr, "host_startup_bench: %s showed no first frame\n", cases[i].name);
                 return 1;
             }
             frames[i].push_back(sample.firstFrameMs);
             memory[i].push_back(sample.residentKb);
         }
     }
-    const char *names[] = {"marvu", "bare Qt Quick window"};
-    std::printf("%-22s %18s %18s\n", "program", "first frame (ms)", "idle RSS (KiB)");
-    for (int i = 0; i < 2; ++i)
-        std::printf("%-22s %18.1f %18lld\n", names[i], median(frames[i]), static_cast<long long>(median(memory[i])));
-    std::printf("ratio marvu / bare: first frame %.2f, idle RSS %.2f (medians of %d rounds)\n",
-                median(frames[0]) / median(frames[1]), double(median(memory[0])) / double(median(memory[1])), kRounds);
+    std::printf("%-22s %18s %18s %14s %14s\n", "program", "first frame (ms)", "idle RSS (KiB)", "frame / bare",
+                "RSS / bare");
+    for (size_t i = 0; i < cases.size(); ++i)
+        std::printf("%-22s %18.1f %18lld %14.2f %14.2f\n", cases[i].name, median(frames[i]),
+                    static_cast<long long>(median(memory[i])), median(frames[i]) / median(frames[bare]),
+                    double(median(memory[i])) / double(median(memory[bare])));
+    std::printf("medians of %d rounds\n", kRounds);
     return 0;
 }

@@ -1,0 +1,241 @@
+// The client's cost while nobody touches it, in a real window under Xvfb (Mesa's software GL, as on a
+// machine without a GPU): CPU of the marvu process (all its threads, as a share of one core) and the
+// frames its window draws a second, on Home before and after connecting, on the Me tab (nothing
+// moves there), covered by another window that holds the keyboard, and minimised. Frames are counted
+// from Qt Quick's own per-frame log line (qt.scenegraph.time.renderloop), CPU from /proc/<pid>/stat.
+// marvu runs with the driven module (sign-in and connect through its notifiers), the demo backend and
+// the stand-in engines, in the private network namespace bench/idle/run makes.
+
+#include "driven_marvu.h"
+#include "fixtures/demo_backend/demo_backend_process.h"
+#include "x_desk.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace marvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRounds = 3;
+constexpr int kSettleMs = 3000;
+constexpr int kMeasureMs = 6000;
+
+// Where the host puts its window (runner/host_window.h), and the spots the scenes are told apart by.
+const QRect kWindow(10, 10, 1280, 720);
+const QPoint kHomeTab(kWindow.x() + kWindow.width() / 6, kWindow.bottom() - 30);
+const QPoint kMeTab(kWindow.x() + kWindow.width() * 5 / 6, kWindow.bottom() - 30);
+
+// CPU time of a process, its own and all its threads', in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no /proc stat for marvu");
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();  // utime, stime
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The X server's process (xvfb-run starts it beside us), for its share of the drawing.
+std::optional<qint64> xServerPid()
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Xvfb")
+            return pid;
+    }
+    return std::nullopt;
+}
+
+struct Sample {
+    double cpuPercent = 0;
+    double framesPerSecond = 0;
+    double xServerPercent = 0;
+};
+
+template <typename T>
+T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
+}
+
+class IdleRun {
+public:
+    IdleRun()
+    {
+        m_backend.start(60000);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+        // A window on the display, drawn by the default (OpenGL) scene graph as on a desktop.
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        extra.insert(QStringLiteral("QT_QUICK_BACKEND"), QString());
+        m_host.emplace(test::DrivenMarvu::Settings{MARVU_CONNECT_HOST, m_folder.path(), m_backend.clientEnvironment(), extra});
+        m_host->start(60s);
+        if (m_host->command(QStringLiteral("login demo demo-pass"), 120s) != QStringLiteral("ok"))
+            throw std::runtime_error("no sign-in:\n" + m_host->log().toStdString());
+        m_node = m_host->command(QStringLiteral("nodes"), 120s)
+                     .value_or(QString())
+                     .section(QLatin1Char(','), 0, 0)
+                     .section(QLatin1Char('='), 0, 0);
+        if (m_node.isEmpty())
+            throw std::runtime_error("no node to connect to");
+        const QDeadlineTimer deadline(60s);
+        while (!(m_window = m_desk.windowAt(kWindow.center()))) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("marvu shows no window");
+            QThread::msleep(100);
+        }
+        m_xServer = xServerPid();
+    }
+
+    ~IdleRun() { m_host->stop(30s); }
+
+    void connect()
+    {
+        m_host->command(QStringLiteral("connect ") + m_node, 30s);
+        const auto state = m_host->waitForState(
+            [](const test::DrivenState &next) { return next.status == QLatin1String("connected") || next.status == QLatin1String("error"); },
+            120s);
+        if (!state || state->status != QLatin1String("connected"))
+            throw std::runtime_error("no connect: " + (state ? state->error.toStdString() : std::string("no answer")));
+    }
+
+    bench::XDesk &desk() { return m_desk; }
+    unsigned long window() const { return *m_window; }
+
+    // Lets the scene settle, then measures it for a while.
+    Sample measure()
+    {
+        QThread::msleep(kSettleMs);
+        const qint64 pid = m_host->processId();
+        const qsizetype logBefore = logSize();
+        const double cpuBefore = cpuSeconds(pid);
+        const double xBefore = m_xServer ? cpuSeconds(*m_xServer) : 0;
+        QElapsedTimer clock;
+        clock.start();
+        QThread::msleep(kMeasureMs);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        Sample sample;
+        sample.cpuPercent = 100 * (cpuSeconds(pid) - cpuBefore) / seconds;
+        sample.xServerPercent = m_xServer ? 100 * (cpuSeconds(*m_xServer) - xBefore) / seconds : 0;
+        sample.framesPerSecond = double(framesSince(logBefore)) / seconds;
+        return sample;
+    }
+
+private:
+    qsizetype logSize() const { return m_host->log().toUtf8().size(); }
+    int framesSince(qsizetype offset) const
+    {
+        return int(m_host->log().toUtf8().mid(offset).count("frame rendered"));
+    }
+
+    QTemporaryDir m_folder;
+    test::DemoBackendProcess m_backend{MARVU_DEMO_BACKEND, m_folder.filePath(QStringLiteral("backend.log"))};
+    std::optional<test::DrivenMarvu> m_host;
+    QString m_node;
+    bench::XDesk m_desk;
+    std::optional<unsigned long> m_window;
+    std::optional<qint64> m_xServer;
+};
+
+int run()
+{
+    const QString loadBefore = loadAverage();
+    IdleRun marvu;
+    bench::XDesk &desk = marvu.desk();
+    desk.focus(marvu.window());
+
+    struct Scene {
+        const char *name;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    };
+    const auto none = [] {};
+    const std::vector<Scene> connected = {
+        {"Home, connected", none, none},
+        {"Me tab, connected", [&] { desk.click(kMeTab); }, [&] { desk.click(kHomeTab); }},
+        {"covered, connected", [&] { desk.cover(kWindow.adjusted(-5, -5, 5, 5)); },
+         [&] { desk.uncover(); desk.focus(marvu.window()); }},
+        {"minimised, connected", [&] { desk.minimise(marvu.window()); }, [&] { desk.restore(marvu.window()); }},
+    };
+
+    std::map<std::string, std::vector<Sample>> samples;
+    std::vector<std::string> order{"Home, not connected"};
+    for (int round = 0; round < kRounds; ++round)
+        samples[order.front()].push_back(marvu.measure());
+    marvu.connect();
+    for (const Scene &scene : connected)
+        order.emplace_back(scene.name);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Scene &scene : connected) {
+            scene.enter();
+            samples[scene.name].push_back(marvu.measure());
+            scene.leave();
+        }
+    }
+
+    std::printf("%-24s %22s %12s %22s\n", "scene", "marvu CPU (% of core)", "frames/s", "X server CPU (% core)");
+    for (const std::string &name : order) {
+        std::vector<double> cpu, frames, xServer;
+        for (const Sample &sample : samples[name]) {
+            cpu.push_back(sample.cpuPercent);
+            frames.push_back(sample.framesPerSecond);
+            xServer.push_back(sample.xServerPercent);
+        }
+        std::printf("%-24s %22.2f %12.2f %22.2f\n", name.c_str(), median(cpu), median(frames), median(xServer));
+    }
+    std::printf("medians of %d rounds of %lld s each; load average before %s, after %s\n", kRounds,
+                static_cast<long long>(kMeasureMs / 1000), qPrintable(loadBefore),
+                qPrintable(loadAverage()));
+    return 0;
+}
+
+}  // namespace
+}  // namespace marvu
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariable("MARVU_NETNS_READY") != QLatin1String("1")) {
+        std::fprintf(stderr, "idle_cost_bench: needs a private network namespace as root (run bench/idle/run): %s\n",
+                     qPrintable(qEnvironmentVariable("MARVU_NETNS_UNAVAILABLE")));
+        return 2;
+    }
+    try {
+        return marvu::run();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "idle_cost_bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,113 @@
+#include "x_desk.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+
+namespace marvu::bench {
+
+XDesk::XDesk() : m_display(XOpenDisplay(nullptr))
+{
+    if (!m_display)
+        throw std::runtime_error("no X display (run under xvfb-run)");
+}
+
+XDesk::~XDesk()
+{
+    uncover();
+    XCloseDisplay(m_display);
+}
+
+void XDesk::sync()
+{
+    XSync(m_display, False);
+}
+
+std::optional<unsigned long> XDesk::windowAt(QPoint at) const
+{
+    const Window root = DefaultRootWindow(m_display);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_display, root, root, at.x(), at.y(), &x, &y, &child) || child == 0)
+        return std::nullopt;
+    return child;
+}
+
+void XDesk::focus(unsigned long window)
+{
+    XRaiseWindow(m_display, window);
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
+void XDesk::click(QPoint at)
+{
+    const std::optional<unsigned long> target = windowAt(at);
+    if (!target)
+        throw std::runtime_error("no window to click");
+    const Window root = DefaultRootWindow(m_display);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, root, *target, at.x(), at.y(), &x, &y, &child);
+    XEvent event{};
+    event.xbutton.type = ButtonPress;
+    event.xbutton.display = m_display;
+    event.xbutton.window = *target;
+    event.xbutton.root = root;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = at.x();
+    event.xbutton.y_root = at.y();
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    // With no event mask the event goes to the client that made the window, whatever it selected.
+    XSendEvent(m_display, *target, False, NoEventMask, &event);
+    event.xbutton.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(m_display, *target, False, NoEventMask, &event);
+    sync();
+}
+
+void XDesk::cover(const QRect &area)
+{
+    uncover();
+    const Window root = DefaultRootWindow(m_display);
+    m_cover = XCreateSimpleWindow(m_display, root, area.x(), area.y(), unsigned(area.width()), unsigned(area.height()), 0,
+                                  0, 0x808080);
+    XMapRaised(m_display, m_cover);
+    sync();
+    XSetInputFocus(m_display, m_cover, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
+void XDesk::uncover()
+{
+    if (!m_cover)
+        return;
+    XDestroyWindow(m_display, m_cover);
+    m_cover = 0;
+    sync();
+}
+
+void XDesk::minimise(unsigned long window)
+{
+    XUnmapWindow(m_display, window);
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
+void XDesk::restore(unsigned long window)
+{
+    XMapRaised(m_display, window);
+    sync();
+    // The keyboard can only go to a window that shows.
+    XWindowAttributes attributes{};
+    while (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsViewable)
+        sync();
+    focus(window);
+}
+
+}  // namespace marvu::bench

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+typedef struct _XDisplay Display;
+
+namespace marvu::bench {
+
+// What a desktop does to a program's window, done from outside on a bare X server (no window manager):
+// a click, another window on top that takes the keyboard, and minimising (the window unmapped, as a
+// window manager does when it iconifies). Coordinates are the screen's.
+class XDesk {
+public:
+    XDesk();
+    ~XDesk();
+    XDesk(const XDesk &) = delete;
+    XDesk &operator=(const XDesk &) = delete;
+
+    // The top-level window at that point, if any.
+    std::optional<unsigned long> windowAt(QPoint at) const;
+    // Gives that window the keyboard, as a window manager does for the window in front.
+    void focus(unsigned long window);
+    void click(QPoint at);
+    // A plain window of our own over `area`, holding the keyboard; uncover() takes it away.
+    void cover(const QRect &area);
+    void uncover();
+    void minimise(unsigned long window);
+    void restore(unsigned long window);
+
+private:
+    void sync();
+
+    Display *m_display;
+    unsigned long m_cover = 0;
+};
+
+}  // namespace marvu::bench
