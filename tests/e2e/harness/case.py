@@ -31,7 +31,8 @@ class ClientCase(unittest.TestCase):
             self.client.start()
 
     def _keep_evidence_on_failure(self):
-        if getattr(getattr(self, "_outcome", None), "success", True) is False:
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is not None and any(test is self for test, _ in result.failures + result.errors):
             try:
                 path = self.session.screenshot(self.artifact_name)
                 print("screenshot of the failure: %s" % path)
@@ -47,8 +48,8 @@ class ClientCase(unittest.TestCase):
     def sign_in(self, username, password):
         """From the login screen: types the account and presses "Sign in"."""
         self.screen.type_into("Username", username)
-        self.screen.type_into("Password", password)
-        self.screen.press("Sign in")
+        self.screen.type_into_password(password)
+        self.screen.press("Sign In")
 
     def sign_in_to_home(self, username, password):
         self.skip_introduction()

@@ -202,15 +202,24 @@ class Screen:
 
     def type_into(self, name, text, timeout=PATIENCE_S):
         """Focuses the field of that name, clears it and types text key by key."""
-        field = self.field(name, timeout)
+        return self._type_into(self.field(name, timeout), repr(name), text, timeout,
+                               lambda field: field.text() == text)
+
+    def _type_into(self, field, what, text, timeout, typed):
         field.focus()
-        eventually("%r to take the keyboard focus" % name,
+        eventually(what + " to take the keyboard focus",
                    lambda: field.states().contains(Atspi.StateType.FOCUSED), timeout)
         self.key("ctrl+a")
         self.key("BackSpace")
         self.type_text(text)
-        eventually("%r to read %r" % (name, text), lambda: field.text() == text, timeout)
+        eventually(what + " to hold what was typed", lambda: typed(field), timeout)
         return field
+
+    def type_into_password(self, text, timeout=PATIENCE_S):
+        """Types into the screen's password field, found by its role: Qt leaves a password field's
+        name empty on the bus."""
+        return self._type_into(self.wait_for(roles={"password text"}, timeout=timeout), "the password field",
+                               text, timeout, lambda field: len(field.text()) == len(text))
 
     def type_text(self, text):
         """Types text into whatever has the keyboard focus."""
