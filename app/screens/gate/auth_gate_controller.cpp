@@ -54,6 +54,9 @@ void AuthGateController::started()
         onSignInChanged(previous, next);
     });
     m_vpnWatch = scope.listen(vpnProvider, [this](const auto &, const VpnState &next) { onVpnChanged(next); });
+    // A stored sign-in can be restored before the gate listens: it still gets its post-login flow.
+    if (const AuthState current = authState(); current.status() == AuthStatus::authenticated)
+        onSignInChanged(std::nullopt, current);
     updatePage();
 }
 
