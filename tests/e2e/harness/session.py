@@ -257,6 +257,11 @@ class Session:
             self.display = XDisplay(self.folder)
             self._stack.append(self.display.stop)
             os.environ["DISPLAY"] = self.display.name
+            # The accessibility bus keeps its socket in the runtime folder: one of its own per session,
+            # so sessions side by side never reach each other's bus.
+            runtime_dir = os.path.join(self.folder, "runtime")
+            os.makedirs(runtime_dir, mode=0o700)
+            os.environ["XDG_RUNTIME_DIR"] = runtime_dir
             # In a process group of its own: the bus's daemon and registry end with it.
             self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                          env=dict(os.environ), stderr=subprocess.DEVNULL, start_new_session=True)
