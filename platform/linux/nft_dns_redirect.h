@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/system_tool.h"
+#include "linux/nft_script.h"
 #include "platform/dns_config.h"
 
 namespace marvu {
@@ -22,9 +22,7 @@ public:
     PolicyResult removeLeftovers() override;
 
 private:
-    PolicyResult runScript(const std::string &operation, const std::string &script) const;
-
-    SystemTool m_tool;
+    NftScript m_nft;
 };
 
 }  // namespace marvu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/system_tool.h"
+#include "linux/nft_script.h"
 #include "platform/ipv6_leak_guard.h"
 
 namespace marvu {
@@ -18,9 +18,7 @@ public:
     bool isEnabled() override;
 
 private:
-    PolicyResult runScript(const std::string &operation, const std::string &script) const;
-
-    SystemTool m_tool;
+    NftScript m_nft;
 };
 
 }  // namespace marvu
