@@ -24,9 +24,9 @@ SKIPPED = 77
 
 def load(case_file):
     sys.path.insert(0, os.path.dirname(HERE))
-    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(case_file))[0], case_file)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(case_file))[0], case_file)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     return unittest.defaultTestLoader.loadTestsFromModule(module)
 
 
