@@ -7,7 +7,8 @@ namespace marvu {
 void LogFileWriter::replaceAndSync(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
+    // Set before any byte is written: the log names the nodes used and their addresses.
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.write(content);
         file.commit();
     }

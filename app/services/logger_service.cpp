@@ -12,6 +12,8 @@ namespace marvu {
 namespace {
 
 constexpr qsizetype maxStackLines = 10;
+// The log names the nodes used and their addresses: for the user alone.
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool removeIfPresent(const QString &path)
 {
@@ -60,8 +62,11 @@ void LoggerService::init(const Settings &settings)
         if (!purged && QFile::exists(m_logFile)) {
             QFile::remove(m_prevLogFile);
             QFile::copy(m_logFile, m_prevLogFile);
+            QFile::setPermissions(m_prevLogFile, ownerOnly);
         }
-        QFile(m_logFile).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QFile log(m_logFile);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            log.setPermissions(ownerOnly);
     }
     m_writer = std::make_unique<LogFileWriter>(settings.writeFile);
     m_flushTimer.start(settings.flushInterval);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace std::chrono;
 using marvu::LogFileWriter;
 using marvu::LoggerService;
@@ -174,6 +176,28 @@ TEST_F(LoggerServiceTest, RotationAcrossStarts)
         EXPECT_EQ(readFile(path("app.log")), "");
         EXPECT_FALSE(QFile::exists(support.filePath("elsewhere")));
     }
+}
+
+TEST_F(LoggerServiceTest, TheLogsAreTheUsersAloneAlsoWhenAnOlderVersionLeftThemOpen)
+{
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto mode = [this](const char *name) { return std::filesystem::status(path(name).toStdString()).permissions(); };
+    const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    writeFile(path(".log_privacy_purge_v1"), "");
+    writeFile(path("app.log"), "an earlier run at 203.0.113.7");
+    ASSERT_TRUE(QFile::setPermissions(path("app.log"), open));
+    LoggerService logger;
+    start(logger);
+    logger.i(QStringLiteral("VPN"), QStringLiteral("connected"));
+    ASSERT_TRUE(flushed(logger));
+    EXPECT_EQ(mode("app.log"), ownerOnly);
+    EXPECT_EQ(mode("app_prev.log"), ownerOnly);
+    EXPECT_EQ(logger.readPreviousSessionLog(), "an earlier run at 203.0.113.7");
+
+    QFile::remove(path("app.log"));
+    logger.i(QStringLiteral("VPN"), QStringLiteral("disconnected"));
+    ASSERT_TRUE(flushed(logger));
+    EXPECT_EQ(mode("app.log"), ownerOnly) << "a log written afresh";
 }
 
 TEST(ConsumeLegacyLogPurge, RunsOnceAndOnlyCountsWhenComplete)
