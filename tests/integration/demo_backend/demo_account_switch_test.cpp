@@ -1,4 +1,5 @@
 #include "fixtures/demo_backend/demo_backend_process.h"
+#include "fixtures/demo_backend/demo_client_scope.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
@@ -76,18 +77,7 @@ protected:
         config.defaultBaseUrl = m_backend.clientEnvironment().value(QStringLiteral("MARVU_API_BASE"));
         config.builtInMirrorBases = {};
         BuildConfig::override(config);
-        auto auth = std::make_shared<AuthService>(
-            m_store, std::make_shared<DeviceIdentityService>(m_store, std::make_shared<SystemDeviceInfoSource>()),
-            nullptr, std::make_shared<QtHttpClient>());
-        m_scope = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            authServiceProvider.overrideWithValue(auth),
-            secureStoreProvider.overrideWithValue(m_store),
-            preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
-            systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
-            timerSourceProvider.overrideWithValue(std::make_shared<fake::VirtualTimerSource>()),
-            appLifecycleProvider.overrideWithValue(std::make_shared<fake::FakeAppLifecycle>()),
-            serverListReloadProvider.overrideWithValue([]() -> QCoro::Task<void> { co_return; }),
-        });
+        m_scope = test::demoClientScope(test::demoAuthService(m_store), m_store);
         m_signIn = m_scope->listen(authProvider, [](const auto &, const AuthState &) {});
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_scope->read(authProvider).status() != AuthStatus::unknown; }, 5000));
     }

@@ -1,4 +1,5 @@
 #include "fixtures/demo_backend/demo_backend_process.h"
+#include "fixtures/demo_backend/demo_client_scope.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
@@ -55,18 +56,8 @@ protected:
     void signIn(const QString &username, const QString &password)
     {
         const auto store = std::make_shared<InMemorySecureStore>();
-        m_auth = std::make_shared<AuthService>(
-            store, std::make_shared<DeviceIdentityService>(store, std::make_shared<SystemDeviceInfoSource>()), nullptr,
-            std::make_shared<QtHttpClient>());
-        m_scope = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-            authServiceProvider.overrideWithValue(m_auth),
-            secureStoreProvider.overrideWithValue(store),
-            preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
-            systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
-            timerSourceProvider.overrideWithValue(std::make_shared<fake::VirtualTimerSource>()),
-            appLifecycleProvider.overrideWithValue(std::make_shared<fake::FakeAppLifecycle>()),
-            serverListReloadProvider.overrideWithValue([]() -> QCoro::Task<void> { co_return; }),
-        });
+        m_auth = test::demoAuthService(store);
+        m_scope = test::demoClientScope(m_auth, store);
         m_signIn = m_scope->listen(authProvider, [](const auto &, const AuthState &) {});
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_scope->read(authProvider).status() != AuthStatus::unknown; }, 5000));
         ASSERT_TRUE(runTask(m_scope->notifier(authProvider).login(username, password)));
