@@ -90,10 +90,10 @@ QCoro::Task<void> QtConnectivitySource::pollUplink()
     // Nobody listens any more: the reading would only outlive them as a stale baseline.
     if (!m_poll || !key || key == m_lastUplinkKey)
         co_return;
-    const bool known = m_lastUplinkKey.has_value();
+    // The first reading is reported too: the uplink may have moved between a listener's own
+    // reading and this one, and only the listener knows which uplink it started from.
     m_lastUplinkKey = key;
-    if (known)
-        notify(currentKinds());
+    notify(currentKinds());
 }
 
 }  // namespace marvu

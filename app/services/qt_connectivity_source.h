@@ -15,9 +15,9 @@ class Timer;
 class TimerSource;
 
 // Connection kinds from Qt's network information (reachability and transport medium). Where Qt has
-// no backend that reports changes (no NetworkManager), a change of the host's uplink key, polled
-// every few seconds while someone listens, is reported as a change too, so a moved default route is
-// still noticed.
+// no backend that reports changes (no NetworkManager), the host's uplink key is polled every few
+// seconds while someone listens, and its first reading and every change of it are reported, so a
+// moved default route is still noticed; a listener compares against the uplink it started from.
 class QtConnectivitySource final : public QObject, public ConnectivitySource {
 public:
     using UplinkKeyReader = std::function<QCoro::Task<std::optional<QString>>()>;

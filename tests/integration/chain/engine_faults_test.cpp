@@ -6,6 +6,8 @@
 #include "providers/app_mode_providers.h"
 #include "providers/auth_notifier.h"
 #include "services/app_mode_service.h"
+#include "services/qt_connectivity_source.h"
+#include "services/vpn_channel_service.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,23 @@ TEST_F(EngineFaultsTest, SixUplinkChangesThirteenSecondsApartGiveFiveReconnectsA
     advance(10s);
     EXPECT_TRUE(isConnectedTo("jp-1")) << "the budget is spent: the tunnel stays";
     EXPECT_EQ(transitionReasons().count("auto_reconnect"), 5);
+}
+
+TEST_F(EngineFaultsTest, AGatewayChangeBeforeTheFirstUplinkPollStillReconnects)
+{
+    // Where no system service reports network changes, the polled uplink key is the only source.
+    const std::shared_ptr<VpnChannelService> channel = m_parts->channel;
+    m_parts->connectivity = std::make_shared<QtConnectivitySource>(
+        [channel]() -> QCoro::Task<std::optional<QString>> { co_return co_await channel->getUplinkKey(); }, m_timers);
+    ASSERT_TRUE(connectTo("jp-1"));
+    advance(1s);
+    m_host.script("getUplinkKey", {MethodResponse::success(QStringLiteral("eth0|10.0.0.254"))});
+
+    EXPECT_TRUE(pump([&] { return startedNodes().size() == 2 && state().status() == VpnStatus::connected; }, 30s))
+        << "the gateway moved before the poll's first reading";
+    EXPECT_EQ(transitionReasons().count("auto_reconnect"), 1);
+    advance(30s);
+    EXPECT_EQ(startedNodes().size(), 2) << "the new gateway is the next connection's baseline";
 }
 
 TEST_F(EngineFaultsTest, SigningOutWhileConnectedIsAUserDisconnect)

@@ -9,9 +9,10 @@ using namespace marvu;
 
 namespace {
 
-// The uplink key is read only while someone listens, and a listener that comes back starts from a
-// fresh baseline.
-TEST(QtConnectivitySourceTest, PollsTheUplinkOnlyWhileSomeoneListens)
+// The uplink key is read only while someone listens. The first reading after a listener came is
+// reported, since the uplink may have moved since the listener's own reading; a reading equal to
+// the last one is not.
+TEST(QtConnectivitySourceTest, PollsTheUplinkOnlyWhileSomeoneListensAndReportsItsFirstReading)
 {
     const auto timers = std::make_shared<fake::VirtualTimerSource>();
     int reads = 0;
@@ -19,7 +20,8 @@ TEST(QtConnectivitySourceTest, PollsTheUplinkOnlyWhileSomeoneListens)
     QtConnectivitySource source(
         [&]() -> QCoro::Task<std::optional<QString>> {
             ++reads;
-            co_return key;
+            // A copy: the test's own key must outlive the reading.
+            co_return QString(key);
         },
         timers);
     const auto poll = [&](int times) {
@@ -35,22 +37,23 @@ TEST(QtConnectivitySourceTest, PollsTheUplinkOnlyWhileSomeoneListens)
 
     const int first = source.subscribe([&](const QStringList &) { ++changes; });
     poll(1);
+    EXPECT_EQ(changes, 1) << "the first reading";
+    poll(1);
+    EXPECT_EQ(changes, 1) << "the same uplink again";
     key = QStringLiteral("wlan0|192.168.1.1");
     poll(1);
-    EXPECT_EQ(reads, 2);
-    EXPECT_EQ(changes, 1) << "a moved default route is a change";
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(changes, 2) << "a moved default route is a change";
 
     source.unsubscribe(first);
     poll(3);
-    EXPECT_EQ(reads, 2) << "the poll stops with its last listener";
+    EXPECT_EQ(reads, 3) << "the poll stops with its last listener";
 
     source.subscribe([&](const QStringList &) { ++changes; });
-    key = QStringLiteral("eth0|10.0.0.1");
     poll(1);
-    EXPECT_EQ(changes, 1) << "the first reading after a return is a baseline";
-    key = QStringLiteral("wlan0|192.168.1.1");
+    EXPECT_EQ(changes, 3) << "a returning listener hears the first reading, though the uplink is the last one seen";
     poll(1);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
