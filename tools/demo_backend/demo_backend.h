@@ -45,6 +45,8 @@ public:
     // Offers version 9, packed from the install folder, until the signed-in account reports its update
     // (demo_updates.cpp). Throws std::runtime_error when the folder lacks what the installer needs.
     void offerUpdate(DemoUpdateOffer::Kind kind, const QString &installFolder);
+    // Every node list from now on hands out new credentials for every node.
+    void rotateNodeCredentials() { m_rotateNodeCredentials = true; }
 
 signals:
     // One line per answered request: method, path and status.
@@ -154,6 +156,8 @@ private:
     QHash<QString, Json> m_ratings;  // by account id
     QHash<QString, QList<Json>> m_featureRequests;  // by account id, newest first
     quint64 m_nextId = 1;
+    bool m_rotateNodeCredentials = false;
+    int m_nodeCredentialsRound = 0;
 };
 
 }  // namespace marvu::demo

@@ -13,7 +13,8 @@ fake::FakeReply DemoBackend::nodesConnect(const Request &request)
     if (!session)
         return refusalReply;
     const DemoAccount *account = accountOf(*session);
-    return jsonReply(200, Json{{"nodes", demoNodesFor(account ? account->role : QString())}});
+    const int round = m_rotateNodeCredentials ? ++m_nodeCredentialsRound : 0;
+    return jsonReply(200, Json{{"nodes", demoNodesFor(account ? account->role : QString(), round)}});
 }
 
 fake::FakeReply DemoBackend::nodesPreview(const Request &)

@@ -84,7 +84,7 @@ Json describe(const DemoNode &node)
 
 }  // namespace
 
-Json demoNodesFor(const QString &role)
+Json demoNodesFor(const QString &role, int credentialsRound)
 {
     Json list = Json::array();
     for (int i = 0; i < nodes().size(); ++i) {
@@ -95,7 +95,10 @@ Json demoNodesFor(const QString &role)
         if (!locked) {
             json["ip"] = QStringLiteral("127.0.1.%1").arg(i + 1).toStdString();
             json["port"] = 443;
-            json["uuid"] = QStringLiteral("00000000-0000-4000-8000-%1").arg(i + 1, 12, 10, QLatin1Char('0')).toStdString();
+            json["uuid"] = QStringLiteral("%1-0000-4000-8000-%2")
+                               .arg(credentialsRound, 8, 16, QLatin1Char('0'))
+                               .arg(i + 1, 12, 10, QLatin1Char('0'))
+                               .toStdString();
             json["publicKey"] = "demo-reality-public-key";
             json["shortId"] = "0123abcd";
             json["sni"] = "www.example.com";

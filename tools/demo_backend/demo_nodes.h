@@ -12,8 +12,9 @@ namespace marvu::demo {
 // this computer.
 //
 // The list as /nodes/connect gives it to an account of `role` ("free", "vip", "svip"): nodes above
-// the account's tier are locked and carry no credentials.
-Json demoNodesFor(const QString &role);
+// the account's tier are locked and carry no credentials. Each `credentialsRound` gives every node
+// other credentials, as a service that rotates them does.
+Json demoNodesFor(const QString &role, int credentialsRound = 0);
 
 // The public preview for guests: names, countries and tiers, no addresses or credentials.
 Json demoPreviewNodes();

@@ -37,11 +37,15 @@ int main(int argc, char *argv[])
         QStringLiteral("request-log"),
         QStringLiteral("Also write each request (method, path, query, status, JSON body) as a JSON line to this file."),
         QStringLiteral("file"));
+    const QCommandLineOption rotateOption(
+        QStringLiteral("rotate-node-credentials"),
+        QStringLiteral("Hand out new credentials for every node with each node list, as a service that rotates them."));
     parser.addOption(hostOption);
     parser.addOption(portOption);
     parser.addOption(updateOfferOption);
     parser.addOption(updateFromOption);
     parser.addOption(requestLogOption);
+    parser.addOption(rotateOption);
     parser.process(application);
 
     bool portValid = false;
@@ -61,6 +65,8 @@ int main(int argc, char *argv[])
                                  requestLog->record(request, status);
                              });
         }
+        if (parser.isSet(rotateOption))
+            backend.rotateNodeCredentials();
         backend.listen(QHostAddress(parser.value(hostOption)), quint16(port));
         backend.offerUpdate(marvu::demo::demoUpdateOfferKind(parser.value(updateOfferOption)),
                             parser.value(updateFromOption));
