@@ -1,199 +1,51 @@
-#include "fixtures/demo_backend/demo_backend_process.h"
-#include "driven_marvu.h"
-#include "linux/proc_leftover_processes.h"
-#include "netns_test.h"
+// The happy road: connect, traffic, disconnect, a liveness failover and quitting while connected.
+#include "connect_road_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 namespace marvu {
 namespace {
 
 using namespace std::chrono_literals;
 using netns::commandOutput;
-using testing::Not;
+using test::ConnectRoadTest;
 using test::DrivenState;
+using test::kAnswer;
+using test::kConnect;
+using test::kFailover;
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
-// Generous: the machine may be loaded; every wait ends as soon as its condition holds.
-constexpr auto kStart = 60s;
-constexpr auto kAnswer = 30s;
-constexpr auto kConnect = 120s;
-// A dead engine is found by the liveness probes: the third failure in a row, 15 s apart (30 s while
-// the client samples at its background rate).
-constexpr auto kFailover = 300s;
+using Node = test::RoadNode;
 
-struct Node {
-    QString id;
-    QString ip;
-};
-
-// Sends `bytes` to a loopback listener through the SOCKS5 inbound at 127.0.0.1:10808 (no
-// authentication, CONNECT by IPv4 address); true once the inbound has relayed them.
-bool sendThroughSocksInbound(QTcpServer &target, int bytes)
+// The proxy engine's configuration as marvu sees it: the host runs as root, so the engine's
+// goes to the hand-over folder.
+QFileInfo engineConfiguration(const test::DrivenMarvu &host)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 10808);
-    if (!socket.waitForConnected(10000))
-        return false;
-    socket.write(QByteArray::fromHex("050100"));
-    if (!socket.waitForReadyRead(10000) || socket.read(2) != QByteArray::fromHex("0500"))
-        return false;
-    const quint16 port = target.serverPort();
-    QByteArray request = QByteArray::fromHex("050100017f000001");
-    request.append(char(port >> 8)).append(char(port & 0xff));
-    socket.write(request);
-    while (socket.bytesAvailable() < 10) {
-        if (!socket.waitForReadyRead(10000))
-            return false;
-    }
-    if (socket.read(10).at(1) != 0)
-        return false;
-    socket.write(QByteArray(bytes, 'x'));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(10000))
-            return false;
-    }
-    if (!target.waitForNewConnection(10000))
-        return false;
-    QTcpSocket *received = target.nextPendingConnection();
-    qint64 got = 0;
-    while (got < bytes && received->waitForReadyRead(10000))
-        got += received->readAll().size();
-    return got >= bytes;
+    return QFileInfo(QStringLiteral("/proc/%1/root/run/marvu-engine/xray_config.json").arg(host.processId()));
 }
 
-// The demo backend and marvu with the driven module, signed in as "demo"; the namespace's network
-// state is taken before marvu starts.
-class ConnectRoadTest : public netns::NetnsTest {
-protected:
-    void SetUp() override
-    {
-        if (!MARVU_ENV_OVERRIDES_BUILT)
-            GTEST_SKIP() << "this build ignores MARVU_API_BASE (configured with MARVU_ENV_OVERRIDES=OFF), so marvu "
-                            "cannot be pointed at the demo backend";
-        netns::NetnsTest::SetUp();
-        if (IsSkipped())
-            return;
-        backend.start(int(std::chrono::milliseconds(kStart).count()));
-        before = snapshot();
-        host.emplace(test::DrivenMarvu::Settings{MARVU_CONNECT_HOST, folder.path(), backend.clientEnvironment(), {}});
-        host->start(kStart);
-        ASSERT_EQ(host->command(QStringLiteral("login demo demo-pass"), kConnect), QStringLiteral("ok")) << host->log().toStdString();
-        const std::optional<QString> listed = host->command(QStringLiteral("nodes"), kConnect);
-        ASSERT_TRUE(listed);
-        for (const QString &entry : listed->split(QLatin1Char(','), Qt::SkipEmptyParts))
-            nodes.append({entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1)});
-        ASSERT_GE(nodes.size(), 2) << listed->toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (host)
-            host->stop(kAnswer);
-        if (HasFailure() && host)
-            std::fprintf(stderr, "marvu's output:\n%s\n", host->log().toUtf8().constData());
-    }
-
-    // Connects to `node` and waits for "connected" (or the error it ended in).
-    std::optional<DrivenState> connect(const Node &node)
-    {
-        EXPECT_EQ(host->command(QStringLiteral("connect ") + node.id, kAnswer), QStringLiteral("started"));
-        return settled();
-    }
-
-    std::optional<DrivenState> settled()
-    {
-        return host->waitForState(
-            [](const DrivenState &state) { return state.status == QLatin1String("connected") || state.status == QLatin1String("error"); },
-            kConnect);
-    }
-
-    std::optional<QString> channel(const char *method)
-    {
-        const std::optional<QString> answer = host->command(QStringLiteral("channel ") + QLatin1String(method), kAnswer);
-        if (!answer)
-            return std::nullopt;
-        return answer->section(QLatin1Char(' '), 1);
-    }
-
-    // The processes of `program` in this test's network namespace (other tests run the same programs in
-    // theirs).
-    std::vector<int> running(const char *program) const
-    {
-        const std::string path = (host->hostFolder() + QLatin1Char('/') + QLatin1String(program)).toStdString();
-        const auto namespaceOf = [](const std::string &pid) {
-            std::error_code error;
-            return std::filesystem::read_symlink("/proc/" + pid + "/ns/net", error);
-        };
-        std::vector<int> ours;
-        for (const int pid : ProcLeftoverProcesses().find(path)) {
-            if (namespaceOf(std::to_string(pid)) == namespaceOf("self"))
-                ours.push_back(pid);
-        }
-        return ours;
-    }
-
-    static std::string snapshot() { return netns::routingSnapshot() + netns::linkSnapshot() + netns::nftRuleset(); }
-
-    // Whether `done` holds within 30 s, looked at every 100 ms.
-    static bool eventually(const std::function<bool()> &done)
-    {
-        for (int attempt = 0; attempt < 300; ++attempt) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
-    }
-
-    bool waitUntilAsBefore() const
-    {
-        return eventually([this] { return snapshot() == before; });
-    }
-
-    bool engineAndTun2socksGone() const
-    {
-        return eventually([this] { return running("xray").empty() && running("tun2socks").empty(); });
-    }
-
-    // The proxy engine's configuration as marvu sees it: the host runs as root, so the engine's
-    // goes to the hand-over folder.
-    QFileInfo engineConfiguration() const
-    {
-        return QFileInfo(QStringLiteral("/proc/%1/root/run/marvu-engine/xray_config.json").arg(host->processId()));
-    }
-
-    // "Uid:" and the capability lines of a process's status.
-    static QMap<QString, QString> processStatus(int pid)
-    {
-        QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-        QMap<QString, QString> fields;
-        if (!file.open(QIODevice::ReadOnly))
-            return fields;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-            fields.insert(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1).simplified());
+// "Uid:" and the capability lines of a process's status.
+QMap<QString, QString> processStatus(int pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    QMap<QString, QString> fields;
+    if (!file.open(QIODevice::ReadOnly))
         return fields;
-    }
-
-    QTemporaryDir folder;
-    test::DemoBackendProcess backend{MARVU_DEMO_BACKEND, folder.filePath(QStringLiteral("backend.log"))};
-    std::optional<test::DrivenMarvu> host;
-    QList<Node> nodes;
-    std::string before;
-};
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        fields.insert(line.section(QLatin1Char(':'), 0, 0), line.section(QLatin1Char(':'), 1).simplified());
+    return fields;
+}
 
 TEST_F(ConnectRoadTest, ConnectBringsUpTheTunnelCarriesTrafficAndDisconnectLeavesTheNamespaceAsItWas)
 {
@@ -221,7 +73,7 @@ TEST_F(ConnectRoadTest, ConnectBringsUpTheTunnelCarriesTrafficAndDisconnectLeave
         << "the proxy engine runs with the host's root";
     for (const char *capabilities : {"CapPrm", "CapEff", "CapAmb"})
         EXPECT_EQ(engineStatus.value(QLatin1String(capabilities)), QStringLiteral("0000000000000000")) << capabilities;
-    const QFileInfo configuration = engineConfiguration();
+    const QFileInfo configuration = engineConfiguration(*host);
     ASSERT_TRUE(configuration.exists());
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(configuration.filePath().toStdString()).permissions(),
@@ -231,7 +83,7 @@ TEST_F(ConnectRoadTest, ConnectBringsUpTheTunnelCarriesTrafficAndDisconnectLeave
 
     QTcpServer target;
     ASSERT_TRUE(target.listen(QHostAddress::LocalHost, 0));
-    ASSERT_TRUE(sendThroughSocksInbound(target, 64 * 1024));
+    ASSERT_TRUE(test::sendThroughSocksInbound(target, 64 * 1024));
     const std::optional<DrivenState> counted = host->waitForState(
         [](const DrivenState &state) { return state.uploadBytes > 0 && state.uploadRate.value_or(0) > 0; }, kConnect);
     ASSERT_TRUE(counted) << "no upload rate after bytes went through the SOCKS inbound";
@@ -245,7 +97,7 @@ TEST_F(ConnectRoadTest, ConnectBringsUpTheTunnelCarriesTrafficAndDisconnectLeave
     EXPECT_TRUE(engineAndTun2socksGone());
 
     EXPECT_EQ(host->command(QStringLiteral("logout"), kConnect), QStringLiteral("done"));
-    EXPECT_TRUE(eventually([this] { return !engineConfiguration().exists(); }))
+    EXPECT_TRUE(eventually([this] { return !engineConfiguration(*host).exists(); }))
         << "the node's credentials outlived the sign-in";
 }
 
