@@ -118,6 +118,14 @@ TEST_F(RotatingCredentialsRoadTest, WithEveryNodeDeadTheConnectEndsInAllNodesFai
     EXPECT_EQ(ended->status, QStringLiteral("error"));
     EXPECT_EQ(ended->error, QStringLiteral("vpnErrorAllNodesFailed"));
     EXPECT_GE(answered("GET", QStringLiteral("/nodes/connect")).size(), 2) << "the chain fetched the list again";
+    const auto triedAgain = [this] {
+        for (const RoadNode &node : nodes) {
+            if (appLog().count(QStringLiteral("attempting node id=") + node.id + u' ') >= 2)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(triedAgain, 1min)) << "no node was tried again with its new credentials";
     const qsizetype attempts = startedSessions().size();
     // At most three nodes a chain, each tried once more at most with its new credentials.
     EXPECT_GE(attempts, 2);
