@@ -5,7 +5,6 @@
 #include "netns_test.h"
 
 #include <QList>
-#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
