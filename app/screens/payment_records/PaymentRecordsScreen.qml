@@ -144,7 +144,7 @@ Rectangle {
 
                         Text {
                             objectName: "recordPlanName"
-                            Layout.maximumWidth: implicitWidth
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
                             Layout.fillWidth: true
                             text: card.modelData.planName
                             textFormat: Text.PlainText
