@@ -4,97 +4,21 @@
 
 namespace marvu {
 
-MaskedTextAccessible::MaskedTextAccessible(QQuickItem *field, QAccessibleInterface *quick)
-    : m_field(field), m_quick(quick), m_quickId(QAccessible::uniqueId(quick))
-{
-}
-
-// The cache forgets Qt Quick's interface once the field has this one, so it goes with this one.
-MaskedTextAccessible::~MaskedTextAccessible()
-{
-    QAccessible::deleteAccessibleInterface(m_quickId);
-}
-
-bool MaskedTextAccessible::isValid() const
-{
-    return m_field && m_quick->isValid();
-}
-
-QObject *MaskedTextAccessible::object() const
-{
-    return m_field;
-}
-
-QWindow *MaskedTextAccessible::window() const
-{
-    return m_quick->window();
-}
-
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>> MaskedTextAccessible::relations(QAccessible::Relation match) const
-{
-    return m_quick->relations(match);
-}
-
-QAccessibleInterface *MaskedTextAccessible::focusChild() const
-{
-    return m_quick->focusChild();
-}
-
-QAccessibleInterface *MaskedTextAccessible::childAt(int x, int y) const
-{
-    return m_quick->childAt(x, y);
-}
-
-QAccessibleInterface *MaskedTextAccessible::parent() const
-{
-    return m_quick->parent();
-}
-
-QAccessibleInterface *MaskedTextAccessible::child(int index) const
-{
-    return m_quick->child(index);
-}
-
-int MaskedTextAccessible::childCount() const
-{
-    return m_quick->childCount();
-}
-
-int MaskedTextAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    return m_quick->indexOfChild(child);
-}
-
 QString MaskedTextAccessible::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Value)
         return shownText();
-    const QString quick = m_quick->text(type);
+    const QString quickText = DelegatingAccessible::text(type);
     // Qt Quick drops the name of a field in password mode; the field's hint is its visible label.
-    if (type == QAccessible::Name && quick.isEmpty() && m_field)
-        return m_field->property("placeholderText").toString();
-    return quick;
-}
-
-void MaskedTextAccessible::setText(QAccessible::Text type, const QString &text)
-{
-    m_quick->setText(type, text);
-}
-
-QRect MaskedTextAccessible::rect() const
-{
-    return m_quick->rect();
-}
-
-QAccessible::Role MaskedTextAccessible::role() const
-{
-    return m_quick->role();
+    if (type == QAccessible::Name && quickText.isEmpty() && item())
+        return item()->property("placeholderText").toString();
+    return quickText;
 }
 
 QAccessible::State MaskedTextAccessible::state() const
 {
-    QAccessible::State state = m_quick->state();
-    state.passwordEdit = m_field && m_field->property("echoMode").toInt() != 0;
+    QAccessible::State state = DelegatingAccessible::state();
+    state.passwordEdit = item() && item()->property("echoMode").toInt() != 0;
     return state;
 }
 
@@ -102,7 +26,7 @@ void *MaskedTextAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
-    return m_quick->interface_cast(type);
+    return DelegatingAccessible::interface_cast(type);
 }
 
 void MaskedTextAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
@@ -191,12 +115,12 @@ QString MaskedTextAccessible::attributes(int offset, int *startOffset, int *endO
 
 QString MaskedTextAccessible::shownText() const
 {
-    return m_field ? m_field->property("displayText").toString() : QString();
+    return item() ? item()->property("displayText").toString() : QString();
 }
 
 QAccessibleTextInterface *MaskedTextAccessible::quickText() const
 {
-    return m_quick->textInterface();
+    return quick()->textInterface();
 }
 
 }  // namespace marvu

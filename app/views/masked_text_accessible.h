@@ -1,37 +1,17 @@
 #pragma once
 
-#include <QAccessibleInterface>
-#include <QPointer>
-
-class QQuickItem;
+#include "views/delegating_accessible.h"
 
 namespace marvu {
 
 // What a screen reader reads of a text field that masks its text: everything as Qt Quick gives it,
 // except the text itself, which is the field's displayText ("•••"), as the platform's convention for
 // password fields asks. Qt Quick's own interface hands the field's clear text to the whole bus.
-class MaskedTextAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class MaskedTextAccessible : public DelegatingAccessible, public QAccessibleTextInterface {
 public:
-    // Takes over Qt Quick's interface of `field`, which it keeps for everything else.
-    MaskedTextAccessible(QQuickItem *field, QAccessibleInterface *quick);
-    ~MaskedTextAccessible() override;
-    MaskedTextAccessible(const MaskedTextAccessible &) = delete;
-    MaskedTextAccessible &operator=(const MaskedTextAccessible &) = delete;
+    using DelegatingAccessible::DelegatingAccessible;
 
-    bool isValid() const override;
-    QObject *object() const override;
-    QWindow *window() const override;
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
-    QAccessibleInterface *focusChild() const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString &text) override;
-    QRect rect() const override;
-    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 
@@ -52,10 +32,6 @@ public:
 private:
     QString shownText() const;
     QAccessibleTextInterface *quickText() const;
-
-    QPointer<QQuickItem> m_field;
-    QAccessibleInterface *m_quick;
-    QAccessible::Id m_quickId;
 };
 
 }  // namespace marvu

@@ -249,6 +249,11 @@ Rectangle {
                         text: vm.checking ? L10n.texts.checkoutChecking : L10n.texts.checkoutIvePaid
                         Accessible.name: text
                         onClicked: vm.manualCheck()
+
+                        ItemAccessibility {
+                            item: ivePaid
+                        }
+
                         contentItem: RowLayout {
                             spacing: 6
 

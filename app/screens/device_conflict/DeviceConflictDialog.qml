@@ -117,6 +117,8 @@ AppDialog {
             }
 
             Button {
+                id: confirm
+
                 objectName: "conflictConfirm"
                 highlighted: true
                 M.Material.background: AppThemeX.colors.primary
@@ -124,6 +126,10 @@ AppDialog {
                 text: dialog.model ? dialog.model.confirmLabel : ""
                 Accessible.name: text
                 onClicked: dialog.finished(dialog.model.selectedIds)
+
+                ItemAccessibility {
+                    item: confirm
+                }
             }
         }
     }

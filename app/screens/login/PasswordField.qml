@@ -16,8 +16,9 @@ FilledTextField {
     rightPadding: 48
     Accessible.role: Accessible.EditableText
 
-    MaskedTextAccessibility {
-        field: field
+    ItemAccessibility {
+        item: field
+        masked: true
     }
 
     IconButton {

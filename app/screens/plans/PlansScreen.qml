@@ -136,6 +136,10 @@ Rectangle {
                             Keys.onEnterPressed: clicked()
                             onClicked: vm.selectTier(tier)
 
+                            ItemAccessibility {
+                                item: segment
+                            }
+
                             background: Rectangle {
                                 radius: 20
                                 color: segment.selected ? page.faded(page.tierColor, 0.18) : "transparent"

@@ -248,6 +248,9 @@ TEST_F(GateWindow, RegisterAndSignInAreReachedByTabAndOpenedByTheKeyboard)
                                                      {"button", "Create Account", true, false},
                                                      {"button", "Already have an account? Sign In", true, true},
                                                  }));
+    QAccessibleInterface *create = accessibleItem(m_ui.window(), "button", "Create Account");
+    ASSERT_TRUE(create);
+    EXPECT_TRUE(create->state().disabled) << "Qt 6.4 alone reports it enabled";
     m_ui.find("registerInvite")->forceActiveFocus();
     EXPECT_EQ(tabChain(m_ui.window(), 2), (QStringList{"Already have an account? Sign In", "Username"}))
         << "the disabled Create Account is passed over";
