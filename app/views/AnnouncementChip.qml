@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Marvu
 
 // The home bar's announcement pill, at most 220 wide: a megaphone and one announcement's title,
-// moving on every 5 s while there are several. No size at all without announcements.
-Item {
+// moving on every 5 s while there are several. No size at all without announcements. It is a button:
+// Tab reaches it, and Space, Enter and a screen reader's press open the announcements.
+AbstractButton {
     id: chip
 
     property alias viewModel: vm
@@ -16,7 +18,16 @@ Item {
     implicitWidth: vm.hasAnnouncement ? Math.min(maximumWidth, 12 + 18 + 6 + titleArea.width + 12) : 0
     implicitHeight: vm.hasAnnouncement ? 30 : 0
     visible: vm.hasAnnouncement
+    enabled: vm.hasAnnouncement
+    focusPolicy: Qt.StrongFocus
+    padding: 0
     clip: true
+    text: vm.title
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    onClicked: vm.tap()
 
     Behavior on implicitWidth {
         NumberAnimation {
@@ -42,11 +53,15 @@ Item {
         }
     }
 
-
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
         radius: height / 2
         color: Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.12)
+
+        FocusRing {
+            control: chip
+            inset: 1
+            radius: height / 2
+        }
     }
 
     MaterialIcon {
@@ -107,14 +122,7 @@ Item {
         NumberAnimation { target: incoming; property: "scale"; from: 0.6; to: 1; duration: 350 }
     }
 
-    MouseArea {
-        objectName: "announcementChipArea"
-        anchors.fill: parent
-        enabled: vm.hasAnnouncement
+    HoverHandler {
         cursorShape: Qt.PointingHandCursor
-        onClicked: vm.tap()
     }
-
-    Accessible.role: Accessible.Button
-    Accessible.name: vm.title
 }

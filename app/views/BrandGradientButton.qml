@@ -108,5 +108,9 @@ FocusScope {
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }
+
+        ItemAccessibility {
+            item: button
+        }
     }
 }

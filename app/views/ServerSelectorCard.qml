@@ -15,6 +15,8 @@ AbstractButton {
     implicitHeight: 76
     Accessible.role: Accessible.Button
     Accessible.name: (card.title || "") + (card.subtitle ? ", " + card.subtitle : "")
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     background: Item {
         BoxShadow {
@@ -35,6 +37,11 @@ AbstractButton {
             border.width: AppThemeX.dark ? 1 : 0
             border.color: AppThemeX.palette.divider
         }
+
+        FocusRing {
+            control: root
+            radius: 19
+        }
     }
 
     contentItem: RowLayout {
@@ -45,20 +52,11 @@ AbstractButton {
             implicitWidth: 44
             implicitHeight: 44
 
-            RoundedGradientRect {
+            AppLogo {
+                objectName: "cardLogo"
                 anchors.fill: parent
                 visible: root.fastest
-                startColor: "#16307A"
-                endColor: "#1565C0"
-                radius: 12
-            }
-
-            MaterialIcon {
-                anchors.centerIn: parent
-                visible: root.fastest
-                name: "flash_on"
-                size: 24
-                color: "white"
+                size: 44
             }
 
             Rectangle {

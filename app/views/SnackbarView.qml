@@ -11,7 +11,7 @@ Rectangle {
 
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
-    anchors.bottomMargin: 16
+    anchors.bottomMargin: 16 + (host ? host.bottomInset : 0)
     width: Math.min(560, parent.width - 32)
     height: content.implicitHeight + 28
     radius: 8

@@ -18,6 +18,8 @@ RowLayout {
         property string value
 
         spacing: 6
+        Accessible.role: Accessible.StaticText
+        Accessible.name: item.label + " " + item.value
 
         MaterialIcon {
             name: item.icon

@@ -42,6 +42,14 @@ void QmlSnackbarHost::setDisplayMs(int ms)
     emit displayMsChanged();
 }
 
+void QmlSnackbarHost::setBottomInset(qreal inset)
+{
+    if (qFuzzyCompare(inset + 1, m_bottomInset + 1))
+        return;
+    m_bottomInset = inset;
+    emit bottomInsetChanged();
+}
+
 void QmlSnackbarHost::takeAction()
 {
     if (!m_current)

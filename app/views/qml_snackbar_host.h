@@ -20,6 +20,8 @@ class QmlSnackbarHost : public QObject, public SnackbarHost {
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
     Q_PROPERTY(QString tone READ tone NOTIFY currentChanged)
     Q_PROPERTY(int displayMs READ displayMs WRITE setDisplayMs NOTIFY displayMsChanged)
+    // The height of the bar at the window's bottom edge that the message must stand above.
+    Q_PROPERTY(qreal bottomInset READ bottomInset WRITE setBottomInset NOTIFY bottomInsetChanged)
 
 public:
     static constexpr int defaultDisplayMs = 4000;
@@ -36,6 +38,8 @@ public:
     QString tone() const;
     int displayMs() const { return m_defaultDisplayMs; }
     void setDisplayMs(int ms);
+    qreal bottomInset() const { return m_bottomInset; }
+    void setBottomInset(qreal inset);
 
     // Runs the current message's action and takes the message away.
     Q_INVOKABLE void takeAction();
@@ -44,6 +48,7 @@ public:
 signals:
     void currentChanged();
     void displayMsChanged();
+    void bottomInsetChanged();
 
 private:
     void showNext();
@@ -52,6 +57,7 @@ private:
     std::deque<SnackMessage> m_queue;
     QTimer m_timer;
     int m_defaultDisplayMs = defaultDisplayMs;
+    qreal m_bottomInset = 0;
 };
 
 }  // namespace marvu

@@ -16,6 +16,7 @@ constexpr TextEntry english[] = {
     {"apiErrorRateLimited", "Too many attempts. Please try again later."},
     {"imageFallback", "图片 / Image"},
     {"closeAction", "Close"},
+    {"backAction", "Back"},
     {"fileDialogUnavailable", "The file dialog cannot be opened on this computer: a part of it is not installed."},
 };
 
@@ -27,6 +28,7 @@ constexpr TextEntry chinese[] = {
     {"apiErrorRateLimited", "操作过于频繁，请稍后再试"},
     {"imageFallback", "图片 / Image"},
     {"closeAction", "关闭"},
+    {"backAction", "返回"},
     {"fileDialogUnavailable", "无法在此电脑上打开文件对话框：缺少所需的组件。"},
 };
 

@@ -30,15 +30,11 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.checkoutTitle
-            leading: MaterialIcon {
+            leading: IconButton {
                 objectName: "closeButton"
-                name: "close"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.close()
-                }
+                glyph: "close"
+                text: L10n.texts.closeAction
+                onClicked: vm.close()
             }
         }
 
@@ -58,6 +54,8 @@ Rectangle {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: L10n.texts.checkoutCreating
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 color: AppThemeX.colors.onSurfaceVariant
             }
@@ -86,14 +84,18 @@ Rectangle {
                 Layout.margins: 24
                 horizontalAlignment: Text.AlignHCenter
                 text: vm.errorText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppThemeX.colors.onSurface
             }
 
             Button {
+                objectName: "checkoutRetry"
                 Layout.alignment: Qt.AlignHCenter
                 text: L10n.texts.paymentRetry
+                Accessible.name: text
                 onClicked: vm.retry()
             }
 
@@ -123,6 +125,8 @@ Rectangle {
                     Layout.topMargin: 80
                     horizontalAlignment: Text.AlignHCenter
                     text: L10n.texts.paymentCannotStart
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppThemeX.colors.onSurfaceVariant
@@ -227,17 +231,29 @@ Rectangle {
                     }
 
                     Text {
+                        objectName: "waitingText"
                         Layout.fillWidth: true
                         text: L10n.texts.checkoutWaiting
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         color: AppThemeX.colors.onSurfaceVariant
                     }
 
                     Button {
+                        id: ivePaid
+
                         objectName: "ivePaid"
                         flat: true
                         enabled: !vm.checking
+                        text: vm.checking ? L10n.texts.checkoutChecking : L10n.texts.checkoutIvePaid
+                        Accessible.name: text
                         onClicked: vm.manualCheck()
+
+                        ItemAccessibility {
+                            item: ivePaid
+                        }
+
                         contentItem: RowLayout {
                             spacing: 6
 
@@ -248,7 +264,7 @@ Rectangle {
                             }
 
                             Text {
-                                text: vm.checking ? L10n.texts.checkoutChecking : L10n.texts.checkoutIvePaid
+                                text: ivePaid.text
                                 textFormat: Text.PlainText
                                 font.weight: Font.DemiBold
                                 color: AppThemeX.colors.primary
@@ -263,20 +279,15 @@ Rectangle {
                     color: AppThemeX.palette.divider
                 }
 
-                Text {
+                TextLink {
                     objectName: "supportLink"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    Layout.bottomMargin: 6
-                    horizontalAlignment: Text.AlignHCenter
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 2
+                    Layout.bottomMargin: 2
                     text: L10n.texts.checkoutSupportLink
-                    textFormat: Text.PlainText
-                    font.weight: vm.supportLinkEmphasized ? Font.Bold : Font.Normal
+                    bold: vm.supportLinkEmphasized
                     color: vm.supportLinkEmphasized ? AppThemeX.palette.danger : AppThemeX.colors.primary
-
-                    TapHandler {
-                        onTapped: vm.openTicket()
-                    }
+                    onClicked: vm.openTicket()
                 }
             }
         }

@@ -22,15 +22,12 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.creditHistoryTitle
-            leading: MaterialIcon {
+            leading: IconButton {
+                objectName: "backArrow"
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
         }
 

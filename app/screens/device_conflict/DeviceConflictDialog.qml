@@ -21,6 +21,8 @@ AppDialog {
             objectName: "conflictTitle"
             Layout.fillWidth: true
             text: dialog.model ? dialog.model.title : ""
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 18
@@ -30,7 +32,10 @@ AppDialog {
 
         Text {
             Layout.fillWidth: true
+            objectName: "conflictBody"
             text: dialog.model ? dialog.model.body : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
@@ -66,7 +71,7 @@ AppDialog {
                     CheckBox {
                         objectName: "deviceCheck_" + modelData.id
                         checked: modelData.checked
-                        Accessible.name: modelData.label
+                        Accessible.name: modelData.subtitle !== "" ? modelData.label + ", " + modelData.subtitle : modelData.label
                         enabled: !dialog.model.isFree
                         onToggled: dialog.model.setChecked(modelData.id, checked)
                     }
@@ -107,16 +112,24 @@ AppDialog {
                 objectName: "conflictCancel"
                 flat: true
                 text: dialog.model ? dialog.model.cancelLabel : ""
+                Accessible.name: text
                 onClicked: dialog.finished(undefined)
             }
 
             Button {
+                id: confirm
+
                 objectName: "conflictConfirm"
                 highlighted: true
                 M.Material.background: AppThemeX.colors.primary
                 enabled: dialog.model ? dialog.model.confirmEnabled : false
                 text: dialog.model ? dialog.model.confirmLabel : ""
+                Accessible.name: text
                 onClicked: dialog.finished(dialog.model.selectedIds)
+
+                ItemAccessibility {
+                    item: confirm
+                }
             }
         }
     }

@@ -16,40 +16,6 @@ Rectangle {
         id: vm
     }
 
-    component IconButton: AbstractButton {
-        id: iconButton
-
-        property string glyph
-        property bool dot: false
-
-        implicitWidth: 40
-        implicitHeight: 40
-        Accessible.role: Accessible.Button
-
-        contentItem: Item {
-            MaterialIcon {
-                anchors.centerIn: parent
-                name: iconButton.glyph
-                size: 24
-                color: AppThemeX.colors.onSurface
-            }
-
-            Rectangle {
-                visible: iconButton.dot
-                x: parent.width / 2 + 6
-                y: parent.height / 2 - 12
-                width: 8
-                height: 8
-                radius: 4
-                color: AppThemeX.palette.danger
-            }
-        }
-
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
-        }
-    }
-
     Item {
         id: topBar
 
@@ -79,7 +45,7 @@ Rectangle {
             IconButton {
                 objectName: "inviteButton"
                 glyph: "share"
-                Accessible.name: L10n.texts.homeInviteFriends
+                text: L10n.texts.homeInviteFriends
                 onClicked: vm.openInvite()
             }
 
@@ -87,7 +53,7 @@ Rectangle {
                 objectName: "supportButton"
                 glyph: "headset_mic"
                 dot: vm.supportDot
-                Accessible.name: L10n.texts.homeSupport
+                text: L10n.texts.homeSupport
                 onClicked: vm.openSupport()
             }
         }
@@ -112,8 +78,9 @@ Rectangle {
     Item {
         id: body
 
-        // The map takes 4 parts of the height below the banner, everything under it 7.
-        readonly property real mapHeight: height * 4 / 11
+        // The map takes 4 parts of the height below the banner, everything under it 7; where that
+        // leaves the controls too little room, the map gives way to them.
+        readonly property real mapHeight: Math.max(0, Math.min(height * 4 / 11, height - controls.implicitHeight - 28))
 
         anchors.top: banner.bottom
         anchors.bottom: parent.bottom
@@ -137,19 +104,33 @@ Rectangle {
             }
 
             AbstractButton {
+                id: fullScreenMapButton
+
                 objectName: "fullScreenMapButton"
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 10
                 width: 36
                 height: 36
+                visible: parent.height >= height + 2 * anchors.margins
+                text: L10n.texts.homeFullScreenMap
                 Accessible.role: Accessible.Button
-                Accessible.name: L10n.texts.homeFullScreenMap
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 background: Rectangle {
                     radius: width / 2
                     color: Qt.rgba(0, 0, 0, 0.45)
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.6)
+
+                    FocusRing {
+                        control: fullScreenMapButton
+                        radius: width / 2
+                    }
                 }
                 contentItem: MaterialIcon {
                     name: "fullscreen"
@@ -161,6 +142,8 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: controls
+
             anchors.top: mapSection.bottom
             anchors.bottom: parent.bottom
             anchors.left: parent.left
@@ -190,11 +173,19 @@ Rectangle {
 
                 objectName: "modeChip"
                 Layout.alignment: Qt.AlignHCenter
+                text: vm.modeText
                 Accessible.role: Accessible.Button
-                Accessible.name: vm.modeText
+                Accessible.name: text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 background: Rectangle {
                     radius: height / 2
                     color: Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
+
+                    FocusRing {
+                        control: modeChip
+                        radius: height / 2
+                    }
                 }
                 contentItem: RowLayout {
                     spacing: 6
@@ -317,9 +308,16 @@ Rectangle {
                     text: L10n.texts.homeDisconnect
                     Accessible.role: Accessible.Button
                     Accessible.name: text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     background: Rectangle {
                         radius: 27
                         color: AppThemeX.palette.danger
+
+                        FocusRing {
+                            control: disconnectButton
+                            radius: 30
+                        }
                     }
                     contentItem: Text {
                         text: disconnectButton.text
@@ -342,6 +340,8 @@ Rectangle {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: L10n.texts.homeConnectedTime
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     font.letterSpacing: 1.2
@@ -352,6 +352,8 @@ Rectangle {
                     objectName: "elapsedText"
                     Layout.alignment: Qt.AlignHCenter
                     text: vm.elapsedText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     font.pixelSize: 22
                     font.bold: true

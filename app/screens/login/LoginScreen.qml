@@ -41,6 +41,8 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: L10n.texts.loginTitle
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.weight: Font.Bold
@@ -123,20 +125,13 @@ Rectangle {
                 onClicked: vm.signIn()
             }
 
-            Text {
+            TextLink {
                 objectName: "registerLink"
                 Layout.alignment: Qt.AlignHCenter
-                text: L10n.texts.loginRegisterPrompt + "<b>" + L10n.texts.loginRegisterLink + "</b>"
-                textFormat: Text.StyledText
-                font.pixelSize: 14
+                text: L10n.texts.loginRegisterPrompt + L10n.texts.loginRegisterLink
+                styledText: L10n.texts.loginRegisterPrompt + "<b>" + L10n.texts.loginRegisterLink + "</b>"
                 color: AppThemeX.colors.onSurfaceVariant
-                Accessible.role: Accessible.Link
-                Accessible.name: L10n.texts.loginRegisterPrompt + L10n.texts.loginRegisterLink
-                Accessible.onPressAction: vm.openRegister()
-
-                TapHandler {
-                    onTapped: vm.openRegister()
-                }
+                onClicked: vm.openRegister()
             }
 
             Button {
@@ -144,6 +139,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: L10n.texts.loginGuest
+                Accessible.name: text
                 contentItem: Text {
                     text: L10n.texts.loginGuest
                     textFormat: Text.PlainText

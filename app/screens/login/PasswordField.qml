@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Marvu
 
 // A password field shown as "•" until its eye is pressed; the eye is crossed out while hidden.
+// Screen readers get what the screen shows, never the clear text behind the dots.
 FilledTextField {
     id: field
 
@@ -13,21 +14,22 @@ FilledTextField {
     echoMode: hidden ? TextInput.Password : TextInput.Normal
     passwordCharacter: "•"
     rightPadding: 48
+    Accessible.role: Accessible.EditableText
 
-    MaterialIcon {
+    ItemAccessibility {
+        item: field
+        masked: true
+    }
+
+    IconButton {
         objectName: "passwordEye"
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
-        name: field.hidden ? "visibility_off" : "visibility"
-        size: 22
-        color: AppThemeX.colors.onSurfaceVariant
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -6
-            cursorShape: Qt.PointingHandCursor
-            onClicked: field.eyeToggled()
-        }
+        glyph: field.hidden ? "visibility_off" : "visibility"
+        iconSize: 22
+        iconColor: AppThemeX.colors.onSurfaceVariant
+        text: field.hidden ? L10n.texts.loginShowPassword : L10n.texts.loginHidePassword
+        onClicked: field.eyeToggled()
     }
 }

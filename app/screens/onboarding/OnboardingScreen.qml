@@ -26,6 +26,7 @@ Rectangle {
             Layout.alignment: Qt.AlignRight
             flat: true
             text: L10n.texts.onboardingSkip
+            Accessible.name: text
             opacity: vm.isLast ? 0 : 1
             enabled: !vm.isLast
             onClicked: vm.finish()
@@ -84,6 +85,8 @@ Rectangle {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData.title
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 26
@@ -95,6 +98,8 @@ Rectangle {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData.body
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 15
@@ -151,6 +156,7 @@ Rectangle {
             visible: !vm.isLast
             highlighted: true
             text: L10n.texts.onboardingNext
+            Accessible.name: text
             onClicked: vm.currentIndex = vm.currentIndex + 1
         }
     }

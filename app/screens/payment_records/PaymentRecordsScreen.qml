@@ -32,15 +32,12 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.recordsTitle
-            leading: MaterialIcon {
+            leading: IconButton {
+                objectName: "backArrow"
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
         }
 
@@ -79,6 +76,8 @@ Rectangle {
                         visible: vm.listState !== "loading"
                         horizontalAlignment: Text.AlignHCenter
                         text: vm.listState === "empty" ? L10n.texts.recordsEmpty : L10n.texts.paymentCannotStart
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppThemeX.colors.onSurfaceVariant
@@ -89,11 +88,13 @@ Rectangle {
                         visible: vm.listState === "error"
                         flat: true
                         text: L10n.texts.paymentRetry
+                        Accessible.name: text
                         onClicked: vm.refresh()
                     }
                 }
             }
 
+            // A card that opens a receipt is a button; the others are read as one text.
             delegate: Rectangle {
                 id: card
 
@@ -108,6 +109,28 @@ Rectangle {
                 border.color: AppThemeX.palette.divider
                 opacity: modelData.dimmed ? 0.6 : 1.0
 
+                AbstractButton {
+                    id: receiptButton
+
+                    objectName: "recordReceipt"
+                    anchors.fill: parent
+                    enabled: card.modelData.tappable
+                    focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
+                    text: [card.modelData.planName, card.modelData.isUpgrade ? L10n.texts.recordsUpgrade : "",
+                           card.modelData.amount, card.modelData.statusLabel, card.modelData.created]
+                          .filter(part => part !== "").join(", ")
+                    Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: vm.showReceipt(card.index)
+
+                    background: FocusRing {
+                        control: receiptButton
+                        radius: 17
+                    }
+                }
+
                 ColumnLayout {
                     id: cardColumn
 
@@ -120,6 +143,8 @@ Rectangle {
                         spacing: 8
 
                         Text {
+                            objectName: "recordPlanName"
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
                             Layout.fillWidth: true
                             text: card.modelData.planName
                             textFormat: Text.PlainText
@@ -130,9 +155,14 @@ Rectangle {
                         }
 
                         Chip {
+                            objectName: "upgradeChip"
                             visible: card.modelData.isUpgrade
                             text: L10n.texts.recordsUpgrade
                             textColor: AppThemeX.colors.primary
+                        }
+
+                        Item {
+                            Layout.fillWidth: true
                         }
 
                         Text {
@@ -162,17 +192,14 @@ Rectangle {
                         }
                     }
 
-                    Button {
+                    OutlinedButton {
+                        objectName: "continuePayment"
                         visible: card.modelData.resumable
                         Layout.fillWidth: true
+                        glyph: "qr_code_2"
                         text: L10n.texts.recordsContinue
                         onClicked: vm.continuePayment(card.index)
                     }
-                }
-
-                TapHandler {
-                    enabled: card.modelData.tappable
-                    onTapped: vm.showReceipt(card.index)
                 }
             }
         }

@@ -14,6 +14,8 @@ AppDialog {
 
         Text {
             text: L10n.texts.receiptTitle
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.weight: Font.DemiBold
@@ -29,6 +31,8 @@ AppDialog {
                 objectName: "receiptRow"
                 Layout.fillWidth: true
                 spacing: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.label + ": " + modelData.value
 
                 Text {
                     text: modelData.label
@@ -51,8 +55,10 @@ AppDialog {
 
         Button {
             Layout.alignment: Qt.AlignRight
+            objectName: "receiptDone"
             flat: true
             text: L10n.texts.paymentDone
+            Accessible.name: text
             onClicked: dialog.finished(true)
         }
     }

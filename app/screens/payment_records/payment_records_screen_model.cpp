@@ -134,8 +134,16 @@ void PaymentRecordsScreenModel::continuePayment(int index)
     const PaymentRecord *record = recordAt(index);
     if (!record || !record->isResumable())
         return;
-    navigator().push(checkoutScreenRoute(record->planCode, record->paymentMethod.value_or(QStringLiteral("alipay")),
-                                         record->amountCents));
+    spawnDetached(runCheckout(checkoutScreenRoute(
+        record->planCode, record->paymentMethod.value_or(QStringLiteral("alipay")), record->amountCents)));
+}
+
+QCoro::Task<void> PaymentRecordsScreenModel::runCheckout(Route checkout)
+{
+    const AliveToken alive = aliveToken();
+    co_await navigator().pushAndWait(std::move(checkout));
+    if (alive)
+        refresh();
 }
 
 void PaymentRecordsScreenModel::showReceipt(int index)

@@ -47,7 +47,8 @@ public:
 
     // Pull to refresh and Retry: loads the list again; the pull ends at once.
     Q_INVOKABLE void refresh();
-    // Opens a new checkout for a resumable record.
+    // Opens a new checkout for a resumable record; once that checkout has closed, the list is loaded
+    // again, so an order paid there no longer shows as pending.
     Q_INVOKABLE void continuePayment(int index);
     // Opens the receipt of a paid or refunded record.
     Q_INVOKABLE void showReceipt(int index);
@@ -63,6 +64,7 @@ protected:
 
 private:
     const PaymentRecord *recordAt(int index) const;
+    QCoro::Task<void> runCheckout(Route checkout);
 
     AsyncValue<QList<PaymentRecord>> m_orders = AsyncValue<QList<PaymentRecord>>::loading();
     ProviderSubscription m_subscription;

@@ -9,41 +9,53 @@ BottomSheet {
 
     property string title
 
-    component PayButton: Rectangle {
+    // Takes the press itself: a handler that only watched it let the tap reach the plan card under the
+    // sheet as well.
+    component PayButton: AbstractButton {
         id: button
 
-        property string label
-        property string icon
+        property color color
+        property string glyph
         property string method
 
         width: parent.width
         height: 52
-        radius: 14
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: sheet.finished(button.method)
 
-        RowLayout {
-            anchors.centerIn: parent
-            spacing: 8
+        background: Rectangle {
+            radius: 14
+            color: button.color
 
-            MaterialIcon {
-                name: button.icon
-                size: 20
-                color: "white"
-            }
-
-            Text {
-                text: button.label
-                textFormat: Text.PlainText
-                font.pixelSize: 16
-                font.weight: Font.Bold
-                color: "white"
+            FocusRing {
+                control: button
+                radius: 17
             }
         }
 
-        // Takes the press itself: a handler that only watches it let the tap reach the plan card under
-        // the sheet as well.
-        MouseArea {
-            anchors.fill: parent
-            onClicked: sheet.finished(button.method)
+        contentItem: Item {
+            RowLayout {
+                anchors.centerIn: parent
+                spacing: 8
+
+                MaterialIcon {
+                    name: button.glyph
+                    size: 20
+                    color: "white"
+                }
+
+                Text {
+                    text: button.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    color: "white"
+                }
+            }
         }
     }
 
@@ -51,6 +63,8 @@ BottomSheet {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: sheet.title
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 18
@@ -62,6 +76,8 @@ BottomSheet {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: L10n.texts.plansChooseMethod
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         font.pixelSize: 14
         color: AppThemeX.colors.onSurfaceVariant
@@ -70,16 +86,16 @@ BottomSheet {
     PayButton {
         objectName: "payAlipay"
         color: "#1677FF"
-        label: L10n.texts.paymentAlipay
-        icon: "account_balance_wallet"
+        text: L10n.texts.paymentAlipay
+        glyph: "account_balance_wallet"
         method: "alipay"
     }
 
     PayButton {
         objectName: "payWechat"
         color: "#07C160"
-        label: L10n.texts.paymentWechat
-        icon: "chat"
+        text: L10n.texts.paymentWechat
+        glyph: "chat"
         method: "wxpay"
     }
 }

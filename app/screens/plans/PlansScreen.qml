@@ -35,16 +35,12 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.plansTitle
             scrolledUnder: !flick.atYBeginning
-            leading: MaterialIcon {
+            leading: IconButton {
                 objectName: "backArrow"
                 visible: page.canPop
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
         }
 
@@ -70,6 +66,8 @@ Rectangle {
                     visible: vm.showHeader
                     Layout.fillWidth: true
                     implicitHeight: header.implicitHeight + 32
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: vm.headerTier + ", " + vm.headerLine
 
                     RowLayout {
                         id: header
@@ -119,30 +117,49 @@ Rectangle {
                     Repeater {
                         model: vm.tierSegments
 
-                        Rectangle {
+                        AbstractButton {
+                            id: segment
+
                             required property string modelData
                             readonly property string tier: modelData.toLowerCase()
                             readonly property bool selected: tier === vm.effectiveTier
 
+                            objectName: "tier_" + tier
                             width: 120
                             height: 40
-                            radius: 20
-                            color: selected ? page.faded(page.tierColor, 0.18) : "transparent"
-                            border.width: selected ? 1.5 : 1
-                            border.color: selected ? page.tierColor : AppThemeX.palette.divider
+                            enabled: !vm.tierLocked
+                            text: modelData
+                            Accessible.name: text
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            onClicked: vm.selectTier(tier)
 
-                            Text {
-                                anchors.centerIn: parent
-                                text: modelData
-                                textFormat: Text.PlainText
-                                font.pixelSize: 15
-                                font.weight: Font.DemiBold
-                                color: parent.selected ? page.tierColor : AppThemeX.colors.onSurfaceVariant
+                            ItemAccessibility {
+                                item: segment
                             }
 
-                            TapHandler {
-                                enabled: !vm.tierLocked
-                                onTapped: vm.selectTier(parent.tier)
+                            background: Rectangle {
+                                radius: 20
+                                color: segment.selected ? page.faded(page.tierColor, 0.18) : "transparent"
+                                border.width: segment.selected ? 1.5 : 1
+                                border.color: segment.selected ? page.tierColor : AppThemeX.palette.divider
+
+                                FocusRing {
+                                    control: segment
+                                    radius: 23
+                                }
+                            }
+
+                            contentItem: Text {
+                                text: segment.modelData
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: segment.selected ? page.tierColor : AppThemeX.colors.onSurfaceVariant
                             }
                         }
                     }
@@ -164,16 +181,47 @@ Rectangle {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: L10n.texts.paymentCannotStart
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: AppThemeX.colors.onSurfaceVariant
                     }
 
                     Button {
+                        objectName: "plansRetry"
                         Layout.alignment: Qt.AlignHCenter
                         text: L10n.texts.paymentRetry
+                        Accessible.name: text
                         flat: true
                         onClicked: vm.retry()
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "plansSignIn"
+                    Layout.fillWidth: true
+                    visible: vm.plansState === "signIn"
+                    spacing: 8
+
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: L10n.texts.loginSubtitle
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: AppThemeX.colors.onSurfaceVariant
+                    }
+
+                    Button {
+                        objectName: "plansSignInButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: L10n.texts.loginButton
+                        Accessible.name: text
+                        flat: true
+                        onClicked: vm.signIn()
                     }
                 }
 
@@ -202,6 +250,8 @@ Rectangle {
 
                             Layout.fillWidth: true
                             text: L10n.texts.plansUpgradeBanner
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 13
@@ -235,6 +285,8 @@ Rectangle {
 
                             Layout.fillWidth: true
                             text: vm.rebateBanner
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 13
@@ -246,7 +298,7 @@ Rectangle {
                 Repeater {
                     model: vm.plans
 
-                    Rectangle {
+                    AbstractButton {
                         id: card
 
                         required property int index
@@ -255,16 +307,31 @@ Rectangle {
                         objectName: "planCard"
                         Layout.fillWidth: true
                         implicitHeight: cardRow.implicitHeight + 28
-                        radius: 16
-                        color: AppThemeX.colors.surface
-                        border.width: modelData.mostPopular ? 1.5 : 1
-                        border.color: modelData.mostPopular ? page.tierColor : AppThemeX.palette.divider
+                        padding: 14
+                        text: [modelData.durationLabel, modelData.mostPopular ? L10n.texts.plansMostPopular : "",
+                               modelData.currentPlan ? L10n.texts.plansCurrentPlan : "", modelData.price,
+                               modelData.original, modelData.save, modelData.perDay].filter(part => part !== "").join(", ")
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onClicked: vm.showPaymentSheet(card.index)
 
-                        RowLayout {
+                        background: Rectangle {
+                            radius: 16
+                            color: AppThemeX.colors.surface
+                            border.width: card.modelData.mostPopular ? 1.5 : 1
+                            border.color: card.modelData.mostPopular ? page.tierColor : AppThemeX.palette.divider
+
+                            FocusRing {
+                                control: card
+                                radius: 19
+                            }
+                        }
+
+                        contentItem: RowLayout {
                             id: cardRow
 
-                            anchors.fill: parent
-                            anchors.margins: 14
                             spacing: 12
 
                             ColumnLayout {
@@ -338,8 +405,8 @@ Rectangle {
                             }
                         }
 
-                        TapHandler {
-                            onTapped: vm.showPaymentSheet(card.index)
+                        HoverHandler {
+                            cursorShape: Qt.PointingHandCursor
                         }
                     }
                 }
@@ -349,60 +416,62 @@ Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: matrix.implicitHeight + 32
 
-                    ColumnLayout {
+                    // Every column is placed from the card's own width, so the header chips stand over
+                    // their values from the first frame on.
+                    Column {
                         id: matrix
 
-                        anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 0
+                        readonly property real labelWidth: width * 0.34
+                        readonly property real tierWidth: (width - labelWidth) / 3
+                        readonly property var tiers: [
+                            { label: L10n.texts.plansTierFree, colour: AppThemeX.colors.onSurfaceVariant, back: AppThemeX.colors.surfaceContainerHighest },
+                            { label: "VIP", colour: AppThemeX.palette.vipColor, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
+                            { label: "SVIP", colour: AppThemeX.palette.svipColor, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
+                        ]
+
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
 
                         Text {
-                            Layout.bottomMargin: 10
+                            bottomPadding: 10
                             text: L10n.texts.plansCompare
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.weight: Font.Bold
                             color: AppThemeX.colors.onSurface
                         }
 
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 0
-
-                            Item {
-                                Layout.preferredWidth: matrix.width * 0.34
-                            }
+                        Item {
+                            width: matrix.width
+                            height: 32
 
                             Repeater {
-                                model: [
-                                    { label: L10n.texts.plansTierFree, colour: AppThemeX.colors.onSurfaceVariant, back: AppThemeX.colors.surfaceContainerHighest },
-                                    { label: "VIP", colour: AppThemeX.palette.vipColor, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
-                                    { label: "SVIP", colour: AppThemeX.palette.svipColor, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
-                                ]
+                                model: matrix.tiers
 
-                                Item {
+                                Rectangle {
+                                    required property int index
                                     required property var modelData
 
-                                    Layout.fillWidth: true
-                                    implicitHeight: 32
+                                    objectName: "matrixHeader_" + index
+                                    x: matrix.labelWidth + index * matrix.tierWidth + (matrix.tierWidth - width) / 2
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: headLabel.implicitWidth + 16
+                                    height: 24
+                                    radius: 12
+                                    color: modelData.back
 
-                                    Rectangle {
+                                    Text {
+                                        id: headLabel
+
                                         anchors.centerIn: parent
-                                        width: headLabel.implicitWidth + 16
-                                        height: 24
-                                        radius: 12
-                                        color: parent.modelData.back
-
-                                        Text {
-                                            id: headLabel
-
-                                            anchors.centerIn: parent
-                                            text: parent.parent.modelData.label
-                                            textFormat: Text.PlainText
-                                            font.pixelSize: 12
-                                            font.weight: Font.Bold
-                                            color: parent.parent.modelData.colour
-                                        }
+                                        text: parent.modelData.label
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 12
+                                        font.weight: Font.Bold
+                                        color: parent.modelData.colour
                                     }
                                 }
                             }
@@ -411,67 +480,73 @@ Rectangle {
                         Repeater {
                             model: vm.matrixRows
 
-                            Rectangle {
+                            Item {
                                 required property int index
                                 required property var modelData
 
-                                Layout.fillWidth: true
-                                implicitHeight: 40
-                                color: "transparent"
+                                width: matrix.width
+                                height: 40
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: modelData.label + ": " + matrix.tiers[0].label + " " + modelData.free
+                                                 + ", VIP " + modelData.vip + ", SVIP " + modelData.svip
 
-                                RowLayout {
-                                    anchors.fill: parent
-                                    spacing: 0
+                                Text {
+                                    width: matrix.labelWidth
+                                    height: parent.height
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: AppThemeX.colors.onSurface
+                                }
+
+                                Text {
+                                    objectName: "matrixFree"
+                                    x: matrix.labelWidth
+                                    width: matrix.tierWidth
+                                    height: parent.height
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData.free
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: AppThemeX.colors.onSurfaceVariant
+                                }
+
+                                Rectangle {
+                                    x: matrix.labelWidth + matrix.tierWidth
+                                    width: matrix.tierWidth
+                                    height: parent.height
+                                    color: page.faded(AppThemeX.palette.vipColor, AppThemeX.dark ? 0.10 : 0.07)
 
                                     Text {
-                                        Layout.preferredWidth: matrix.width * 0.34
-                                        text: modelData.label
+                                        objectName: "matrixVip"
+                                        anchors.fill: parent
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: modelData.vip
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.pixelSize: 13
+                                        font.weight: Font.Bold
                                         color: AppThemeX.colors.onSurface
                                     }
+                                }
 
-                                    Text {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: modelData.free
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 13
-                                        color: AppThemeX.colors.onSurfaceVariant
-                                    }
-
-                                    Rectangle {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        Layout.fillHeight: true
-                                        color: page.faded(AppThemeX.palette.vipColor, AppThemeX.dark ? 0.10 : 0.07)
-
-                                        Text {
-                                            anchors.fill: parent
-                                            horizontalAlignment: Text.AlignHCenter
-                                            verticalAlignment: Text.AlignVCenter
-                                            text: modelData.vip
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font.pixelSize: 13
-                                            font.weight: Font.Bold
-                                            color: AppThemeX.colors.onSurface
-                                        }
-                                    }
-
-                                    Text {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        horizontalAlignment: Text.AlignHCenter
-                                        text: modelData.svip
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 13
-                                        color: AppThemeX.colors.onSurface
-                                    }
+                                Text {
+                                    objectName: "matrixSvip"
+                                    x: matrix.labelWidth + 2 * matrix.tierWidth
+                                    width: matrix.tierWidth
+                                    height: parent.height
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData.svip
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: AppThemeX.colors.onSurface
                                 }
 
                                 Rectangle {

@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/payment_providers.h"
 #include "screens/checkout/checkout_screen_model.h"
+#include "screens/screen_routes.h"
 #include "state/provider_container.h"
 #include "utils/format_yuan.h"
 #include "utils/spawn_detached.h"
@@ -97,7 +98,7 @@ QString PlansScreenModel::headerTint() const
 QString PlansScreenModel::plansState() const
 {
     if (m_plans.hasError())
-        return QStringLiteral("error");
+        return m_user ? QStringLiteral("error") : QStringLiteral("signIn");
     if (m_plans.hasValue())
         return QStringLiteral("data");
     return QStringLiteral("loading");
@@ -200,6 +201,11 @@ void PlansScreenModel::selectTier(const QString &tier)
 void PlansScreenModel::retry()
 {
     container().invalidate(plansProvider);
+}
+
+void PlansScreenModel::signIn()
+{
+    navigator().push(loginScreenRoute());
 }
 
 void PlansScreenModel::showPaymentSheet(int index)

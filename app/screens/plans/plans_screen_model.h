@@ -54,7 +54,8 @@ public:
     bool headerPaid() const;
     // "svip", "vip" or "primary": the colour of the header's badge.
     QString headerTint() const;
-    // "loading", "error" or "data".
+    // "loading", "error", "data", or "signIn": the list is not served without an account, so a
+    // guest is offered the sign-in instead of a failure.
     QString plansState() const;
     bool showUpgradeBanner() const;
     // Empty when the first plan of the tier rebates nothing.
@@ -72,6 +73,7 @@ public:
 
     Q_INVOKABLE void selectTier(const QString &tier);
     Q_INVOKABLE void retry();
+    Q_INVOKABLE void signIn();
     // Opens the payment-method sheet for the card at `index` of `plans`.
     Q_INVOKABLE void showPaymentSheet(int index);
     // Opens the checkout for `plan` with "alipay" or "wxpay".

@@ -20,6 +20,10 @@ AppCard {
     readonly property bool hasDetail: expiryLine !== "" || showMeter
 
     implicitHeight: column.implicitHeight + 32
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [username, roleLabel, expiryLine,
+                      expiryLine === "" && showMeter ? L10n.texts.profileMonthlyData + " " + meterText : ""]
+                     .filter(part => part !== "").join(", ")
 
     component RoleBadge: Rectangle {
         id: badge

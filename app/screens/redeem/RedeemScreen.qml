@@ -22,15 +22,12 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.redeemTitle
-            leading: MaterialIcon {
+            leading: IconButton {
+                objectName: "backArrow"
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
         }
 
@@ -183,11 +180,33 @@ Rectangle {
                 }
 
                 Button {
+                    id: historyButton
+
                     objectName: "historyButton"
                     Layout.alignment: Qt.AlignHCenter
                     flat: true
                     text: L10n.texts.creditHistoryAction
+                    Accessible.name: text
                     onClicked: vm.openHistory()
+
+                    contentItem: RowLayout {
+                        spacing: 6
+
+                        MaterialIcon {
+                            objectName: "historyIcon"
+                            name: "receipt_long"
+                            size: 18
+                            color: AppThemeX.colors.primary
+                        }
+
+                        Text {
+                            text: historyButton.text
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: AppThemeX.colors.primary
+                        }
+                    }
                 }
             }
         }

@@ -32,20 +32,18 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.referralTitle
-            leading: MaterialIcon {
+            leading: IconButton {
+                objectName: "backArrow"
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
             actions: Button {
                 objectName: "rulesButton"
                 flat: true
                 text: L10n.texts.rewardRulesTitle
+                Accessible.name: text
                 onClicked: vm.openRewardRules()
             }
         }
@@ -76,6 +74,8 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 12
                         text: L10n.texts.referralIntro
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
@@ -121,6 +121,8 @@ Rectangle {
                         Text {
                             objectName: "balance"
                             text: vm.balance
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text + " " + L10n.texts.creditsEarned
                             textFormat: Text.PlainText
                             font.pixelSize: 28
                             font.weight: Font.Bold
@@ -159,6 +161,7 @@ Rectangle {
                             objectName: "historyButton"
                             flat: true
                             text: L10n.texts.creditHistoryAction
+                            Accessible.name: text
                             onClicked: vm.openHistory()
                         }
                     }
@@ -195,6 +198,7 @@ Rectangle {
                                 objectName: "applyButton"
                                 flat: true
                                 text: L10n.texts.referralApplyMore
+                                Accessible.name: text
                                 onClicked: vm.applyQuota()
                             }
                         }
@@ -233,6 +237,8 @@ Rectangle {
                             objectName: "referralCode"
                             anchors.centerIn: parent
                             text: vm.referralCode
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: L10n.texts.referralYourCode + " " + text
                             textFormat: Text.PlainText
                             font.pixelSize: 28
                             font.weight: Font.Bold
@@ -249,17 +255,19 @@ Rectangle {
                         onClicked: vm.copyMessage()
                     }
 
-                    Button {
+                    OutlinedButton {
                         objectName: "copyCodeButton"
                         Layout.fillWidth: true
+                        glyph: "content_copy"
                         text: L10n.texts.referralCopyCode
                         onClicked: vm.copyCode()
                     }
 
-                    Button {
+                    OutlinedButton {
                         objectName: "shareQrButton"
                         Layout.fillWidth: true
                         visible: vm.canShareQr
+                        glyph: "qr_code_2"
                         text: L10n.texts.referralShareQr
                         onClicked: vm.openShareSheet()
                     }

@@ -41,6 +41,8 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: L10n.texts.registerTitle
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 26
                 font.weight: Font.Bold
@@ -71,6 +73,8 @@ Rectangle {
                 Layout.topMargin: -8
                 Layout.leftMargin: 16
                 text: L10n.texts.registerUsernameHint
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: AppThemeX.colors.onSurfaceVariant
@@ -118,20 +122,13 @@ Rectangle {
                 onClicked: vm.submit()
             }
 
-            Text {
+            TextLink {
                 objectName: "signInLink"
                 Layout.alignment: Qt.AlignHCenter
-                text: L10n.texts.registerSignInPrompt + "<b>" + L10n.texts.registerSignInLink + "</b>"
-                textFormat: Text.StyledText
-                font.pixelSize: 14
+                text: L10n.texts.registerSignInPrompt + L10n.texts.registerSignInLink
+                styledText: L10n.texts.registerSignInPrompt + "<b>" + L10n.texts.registerSignInLink + "</b>"
                 color: AppThemeX.colors.onSurfaceVariant
-                Accessible.role: Accessible.Link
-                Accessible.name: L10n.texts.registerSignInPrompt + L10n.texts.registerSignInLink
-                Accessible.onPressAction: vm.openSignIn()
-
-                TapHandler {
-                    onTapped: vm.openSignIn()
-                }
+                onClicked: vm.openSignIn()
             }
         }
     }

@@ -81,21 +81,32 @@ Rectangle {
                     id: fastestTile
 
                     AbstractButton {
+                        id: fastest
+
                         objectName: "fastestTile"
                         implicitHeight: 64
                         Accessible.role: Accessible.Button
-                        Accessible.name: cell.title
+                        Accessible.name: cell.subtitle !== "" ? cell.title + ", " + cell.subtitle : cell.title
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         background: Rectangle {
                             color: cell.selected ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.08)
                                                  : "transparent"
+
+                            FocusRing {
+                                control: fastest
+                                inset: 2
+                                radius: 6
+                            }
                         }
                         contentItem: RowLayout {
                             spacing: 12
 
                             Rectangle {
+                                objectName: "fastestIcon"
                                 Layout.leftMargin: 16
-                                width: 32
-                                height: 32
+                                Layout.preferredWidth: 32
+                                Layout.preferredHeight: 32
                                 radius: 16
                                 color: AppThemeX.colors.primary
 
@@ -112,6 +123,8 @@ Rectangle {
                                 spacing: 2
 
                                 Text {
+                                    objectName: "fastestTitle"
+                                    Layout.fillWidth: true
                                     text: cell.title
                                     textFormat: Text.PlainText
                                     font.pixelSize: 15
@@ -120,6 +133,7 @@ Rectangle {
                                 }
 
                                 Text {
+                                    Layout.fillWidth: true
                                     text: cell.subtitle
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
@@ -186,17 +200,10 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.serverListTitle
-            leading: AbstractButton {
+            leading: IconButton {
                 objectName: "backButton"
-                implicitWidth: 40
-                implicitHeight: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.texts.serverListBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: AppThemeX.colors.onSurface
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.serverListBack
                 onClicked: vm.back()
             }
         }
@@ -217,6 +224,7 @@ Rectangle {
 
                     objectName: "tab_" + index
                     text: modelData
+                    Accessible.name: text
                 }
             }
         }
@@ -242,6 +250,8 @@ Rectangle {
                 objectName: "loadError"
                 Layout.alignment: Qt.AlignHCenter
                 text: L10n.texts.serverListLoadFailed
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 color: AppThemeX.colors.onSurface
@@ -251,6 +261,7 @@ Rectangle {
                 objectName: "retryButton"
                 Layout.alignment: Qt.AlignHCenter
                 text: L10n.texts.serverListRetry
+                Accessible.name: text
                 onClicked: vm.retry()
             }
 
@@ -286,19 +297,13 @@ Rectangle {
                 }
             }
 
-            AbstractButton {
+            IconButton {
                 objectName: "retestButton"
                 implicitWidth: 44
                 implicitHeight: 44
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.texts.serverListRetest
-                ToolTip.visible: hovered
-                ToolTip.text: L10n.texts.serverListRetest
-                contentItem: MaterialIcon {
-                    name: "refresh"
-                    size: 24
-                    color: AppThemeX.colors.onSurfaceVariant
-                }
+                glyph: "refresh"
+                iconColor: AppThemeX.colors.onSurfaceVariant
+                text: L10n.texts.serverListRetest
                 onClicked: vm.retest()
             }
         }

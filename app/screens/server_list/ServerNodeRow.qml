@@ -34,11 +34,19 @@ AbstractButton {
 
     implicitHeight: Math.max(60, content.implicitHeight + 20)
     Accessible.role: Accessible.Button
-    Accessible.name: title
+    Accessible.name: subtitle !== "" ? title + ", " + subtitle : title
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         color: row.selected ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.08)
                             : "transparent"
+
+        FocusRing {
+            control: row
+            inset: 2
+            radius: 6
+        }
 
         Rectangle {
             visible: row.dividerAbove
@@ -164,14 +172,24 @@ AbstractButton {
         }
 
         AbstractButton {
+            id: starButton
+
             objectName: "starButton"
             visible: row.trailing === "starFilled" || row.trailing === "starOutlined"
             Layout.rightMargin: 8
             implicitWidth: 40
             implicitHeight: 40
             Accessible.role: Accessible.CheckBox
-            Accessible.name: L10n.texts.serverListStar
+            Accessible.name: L10n.texts.serverListStar + ", " + row.title
+            Accessible.checkable: true
             Accessible.checked: row.trailing === "starFilled"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            background: FocusRing {
+                control: starButton
+                inset: 0
+                radius: width / 2
+            }
             contentItem: MaterialIcon {
                 name: row.trailing === "starFilled" ? "star" : "star_border"
                 size: 22
@@ -181,13 +199,22 @@ AbstractButton {
         }
 
         AbstractButton {
+            id: expandButton
+
             objectName: "expandButton"
             visible: row.trailing === "expand"
             Layout.rightMargin: 8
             implicitWidth: 40
             implicitHeight: 40
             Accessible.role: Accessible.Button
-            Accessible.name: row.expanded ? L10n.texts.serverListCollapse : L10n.texts.serverListExpand
+            Accessible.name: (row.expanded ? L10n.texts.serverListCollapse : L10n.texts.serverListExpand) + ", " + row.title
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            background: FocusRing {
+                control: expandButton
+                inset: 0
+                radius: width / 2
+            }
             contentItem: MaterialIcon {
                 name: row.expanded ? "expand_less" : "expand_more"
                 size: 24

@@ -16,6 +16,20 @@ Rectangle {
         id: vm
     }
 
+    // Snack messages stand above the tab bar while the shell is on show.
+    Binding {
+        target: AppHosts.snackbar
+        property: "bottomInset"
+        value: tabBar.height + 1
+        when: shell.visible
+        restoreMode: Binding.RestoreValue
+    }
+
+    Component.onDestruction: {
+        if (AppHosts.snackbar)
+            AppHosts.snackbar.bottomInset = 0
+    }
+
     component TabPage: Item {
         id: tab
 
@@ -43,6 +57,8 @@ Rectangle {
 
         property string iconName
         property string activeIconName
+        // The font has only the filled glyph: the inactive tab draws its outline.
+        property bool outlinedWhenInactive: false
         property bool dot: false
         property int tabIndex
 
@@ -52,6 +68,7 @@ Rectangle {
         checked: vm.currentIndex === tabIndex
         display: AbstractButton.TextUnderIcon
         font.pixelSize: 12
+        Accessible.name: text
         onClicked: vm.tapTab(tabIndex)
 
         contentItem: Column {
@@ -63,10 +80,20 @@ Rectangle {
                 height: 24
 
                 MaterialIcon {
+                    objectName: "tabIconFilled"
                     anchors.fill: parent
+                    visible: button.checked || !button.outlinedWhenInactive
                     name: button.checked ? button.activeIconName : button.iconName
                     size: 24
                     color: button.checked ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
+                }
+
+                OutlinedIcon {
+                    objectName: "tabIconOutlined"
+                    visible: !button.checked && button.outlinedWhenInactive
+                    name: button.iconName
+                    size: 24
+                    color: AppThemeX.colors.onSurfaceVariant
                 }
 
                 Rectangle {
@@ -124,6 +151,8 @@ Rectangle {
         }
 
         RowLayout {
+            id: tabBar
+
             Layout.fillWidth: true
             Layout.fillHeight: false
             Layout.preferredHeight: 64
@@ -135,6 +164,7 @@ Rectangle {
                 text: L10n.texts.shellHome
                 iconName: "home"
                 activeIconName: "home"
+                outlinedWhenInactive: true
                 dot: vm.homeDot
             }
 
@@ -144,6 +174,7 @@ Rectangle {
                 text: L10n.texts.shellPlans
                 iconName: "workspace_premium"
                 activeIconName: "workspace_premium"
+                outlinedWhenInactive: true
             }
 
             ShellTab {

@@ -1,6 +1,7 @@
 #include "integration/membership/membership_screen_fixture.h"
 #include "l10n/app_localizations.h"
 #include "providers/auth_provider.h"
+#include "providers/payment_providers.h"
 #include "screens/payment_records/payment_records_screen_model.h"
 #include "screens/plans/plans_screen_model.h"
 
@@ -198,6 +199,23 @@ TEST_F(PlansTest, AFailedLoadOffersRetryWhichLoadsAgain)
     EXPECT_EQ(model->plans().size(), 1);
 }
 
+TEST_F(PlansTest, AGuestWhoseListIsRefusedIsOfferedTheSignInNotAFailure)
+{
+    m_backend.route("GET", api("/payments/plans"), FakeReply::json(401, R"({"code":"UNAUTHORIZED"})"));
+    m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson().dump())));
+    auto model = std::make_unique<PlansScreenModel>();
+    model->start(context());
+    ASSERT_TRUE(eventually([&] { return scope().read(authProvider).status() != AuthStatus::unknown; }));
+    scope().notifier(authProvider).continueAsGuest();
+    scope().invalidate(plansProvider);
+    ASSERT_TRUE(eventually([&] { return model->plansState() != "loading"; }));
+    EXPECT_EQ(model->plansState(), "signIn");
+
+    model->signIn();
+    ASSERT_FALSE(m_navigator.stack.isEmpty());
+    EXPECT_EQ(m_navigator.stack.last().page.fileName(), "LoginScreen.qml");
+}
+
 class RecordsTest : public MembershipScreenTest {
 protected:
     std::unique_ptr<PaymentRecordsScreenModel> open(const Json &records, int status = 200)
@@ -302,6 +320,22 @@ TEST_F(RecordsTest, OnlyALivePendingOrderCanBeContinuedAndItMakesANewCheckout)
     // Pending cards open no receipt.
     model->showReceipt(0);
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
+}
+
+TEST_F(RecordsTest, TheListIsLoadedAgainOnceTheCheckoutItOpenedHasClosed)
+{
+    const auto model = open(Json::array({Json{{"orderId", "a"}, {"status", "PENDING"}, {"planCode", "vip_30"},
+                                              {"amountCents", 2500}, {"expiresAt", at(600).toStdString()}}}));
+    model->continuePayment(0);
+    ASSERT_EQ(m_navigator.stack.size(), 1);
+    m_backend.route("GET", api("/payments/orders"),
+                    FakeReply::json(200, R"([{"orderId":"a","status":"PAID","planCode":"vip_30","amountCents":2500}])"));
+    flushMicrotasks();
+    EXPECT_EQ(model->records().first().toMap().value("statusLabel"), "Pending") << "not while the checkout is open";
+
+    m_navigator.pop();
+    ASSERT_TRUE(eventually([&] { return model->records().first().toMap().value("statusLabel") == "Paid"; }));
+    EXPECT_FALSE(model->records().first().toMap().value("resumable").toBool());
 }
 
 TEST_F(RecordsTest, EmptyAndFailedListsCanBeReloaded)

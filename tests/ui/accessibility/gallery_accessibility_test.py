@@ -21,7 +21,8 @@ import atspi_press  # noqa: E402
 APPEAR_TIMEOUT_S = 60
 CONTROL_ROLES = {"push button", "radio button", "check box", "toggle button", "list item"}
 
-# sheet, controls that must be listed as (role, name), the one to press, the line the press prints.
+# sheet, controls that must be listed as (role, name), the one to press, and the line the press prints
+# or the (role, name) control that the press brings onto the bus.
 SHEETS = [
     ("brand_gradient_button",
      {("push button", "Connect"), ("push button", "Sign in first"), ("push button", "Connecting"),
@@ -32,6 +33,19 @@ SHEETS = [
      "Language", "tapped: Language"),
     ("theme_components",
      {("push button", "Light"), ("push button", "Dark"), ("push button", "System")},
+     None, None),
+    ("login_screen",
+     {("push button", "Show password"), ("check box", "Remember me"), ("push button", "Sign In"),
+      ("push button", "Don't have an account? Register"), ("push button", "Browse as guest")},
+     "Show password", ("push button", "Hide password")),
+    ("register_screen",
+     {("push button", "Show password"), ("push button", "Already have an account? Sign In")},
+     None, None),
+    ("plans_screen",
+     {("push button", "VIP"), ("push button", "SVIP")},
+     None, None),
+    ("checkout_alipay",
+     {("push button", "Close"), ("push button", "I've paid"), ("push button", "Not upgraded yet? Contact support")},
      None, None),
 ]
 
@@ -88,7 +102,11 @@ def check_sheet(gallery, sheet, expected, to_press, printed):
         print("%s:" % sheet)
         for role, name, _ in sorted(listed, key=lambda entry: (entry[0], entry[1])):
             print("  %s: %s" % (role, name))
-        if to_press:
+        if to_press and isinstance(printed, tuple):
+            press(listed, to_press)
+            listed_controls({printed})
+            print("  pressed %s: %s %s is listed" % (to_press, printed[0], printed[1]))
+        elif to_press:
             press(listed, to_press)
             deadline = time.monotonic() + APPEAR_TIMEOUT_S
             while time.monotonic() < deadline and not any(printed in line for line in lines):

@@ -1,6 +1,7 @@
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "integration/backend_client/backend_client_fixture.h"
 #include "l10n/locale_notifier.h"
@@ -13,6 +14,7 @@
 #include "unit/gate/gate_doubles.h"
 #include "views/app_hosts.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 
@@ -183,6 +185,174 @@ TEST_F(GateWindow, TheTabBarKeepsItsHeightAtTheBottomOfAWideWindow)
     ASSERT_TRUE(eventually([&] { return tab->height() > 0 && tab->height() <= 64; })) << tab->height();
     EXPECT_NEAR(tab->mapToScene(QPointF(0, tab->height())).y(), 720, 1);
     EXPECT_GE(pages->height(), 720 - 64 - 1);
+}
+
+TEST_F(GateWindow, TheSignInPageIsReadAndWalkedByTabInReadingOrder)
+{
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && m_ui.shown("loginPassword"); }));
+    EXPECT_EQ(accessibleControls(m_ui.window()), (QList<AccessibleItem>{
+                                                     {"edit", "Username", true, true},
+                                                     {"edit", "Password", true, true},
+                                                     {"button", "Show password", true, true},
+                                                     {"check box", "Remember me", true, true},
+                                                     {"button", "Sign In", true, true},
+                                                     {"button", "Don't have an account? Register", true, true},
+                                                     {"button", "Browse as guest", true, true},
+                                                 }));
+    EXPECT_TRUE(accessibleTexts(m_ui.window()).contains("Welcome back"));
+    m_ui.find("loginUsername")->forceActiveFocus();
+    EXPECT_EQ(tabChain(m_ui.window()), (QStringList{"Password", "Show password", "Remember me", "Sign In",
+                                                    "Don't have an account? Register", "Browse as guest", "Username"}));
+}
+
+TEST_F(GateWindow, ThePasswordIsMarkedAsOneAndItsEyeIsAControlThatNamesWhatItDoes)
+{
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && m_ui.shown("loginPassword"); }));
+    m_ui.type("loginPassword", "demo-pass");
+    QAccessibleInterface *password = accessibleItem(m_ui.window(), "edit", "Password");
+    ASSERT_TRUE(password);
+    EXPECT_TRUE(password->state().passwordEdit);
+    const QString dots(9, QChar(0x2022));
+    EXPECT_EQ(password->text(QAccessible::Value), dots);
+    ASSERT_TRUE(password->textInterface());
+    EXPECT_EQ(password->textInterface()->text(0, password->textInterface()->characterCount()), dots);
+    ASSERT_TRUE(accessibleItem(m_ui.window(), "button", "Show password"));
+    m_ui.find("passwordEye")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return accessibleItem(m_ui.window(), "button", "Hide password") != nullptr; }));
+    EXPECT_EQ(m_ui.find("loginPassword")->property("echoMode").toInt(), 0) << "shown after one press";
+    password = accessibleItem(m_ui.window(), "edit", "Password");
+    EXPECT_EQ(password->text(QAccessible::Value), "demo-pass") << "what the screen shows";
+    EXPECT_FALSE(password->state().passwordEdit);
+
+    QTest::keyClick(&m_ui.window(), Qt::Key_Space);
+    EXPECT_TRUE(eventually([&] { return accessibleItem(m_ui.window(), "button", "Show password") != nullptr; }));
+}
+
+TEST_F(GateWindow, RegisterAndSignInAreReachedByTabAndOpenedByTheKeyboard)
+{
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && m_ui.shown("registerLink"); }));
+    m_ui.find("loginButton")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Tab);
+    QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2 && !m_ui.stackBusy() && m_ui.shown("signInLink"); }));
+
+    EXPECT_EQ(accessibleControls(m_ui.window()), (QList<AccessibleItem>{
+                                                     {"edit", "Username", true, true},
+                                                     {"edit", "Password", true, true},
+                                                     {"button", "Show password", true, true},
+                                                     {"edit", "Referral Code (optional)", true, true},
+                                                     {"button", "Create Account", true, false},
+                                                     {"button", "Already have an account? Sign In", true, true},
+                                                 }));
+    QAccessibleInterface *create = accessibleItem(m_ui.window(), "button", "Create Account");
+    ASSERT_TRUE(create);
+    EXPECT_TRUE(create->state().disabled) << "Qt 6.4 alone reports it enabled";
+    m_ui.find("registerInvite")->forceActiveFocus();
+    EXPECT_EQ(tabChain(m_ui.window(), 2), (QStringList{"Already have an account? Sign In", "Username"}))
+        << "the disabled Create Account is passed over";
+    m_ui.find("signInLink")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Space);
+    EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1 && !m_ui.stackBusy(); }));
+}
+
+TEST_F(GateWindow, AFailedSignInLeavesItsErrorOnTheBus)
+{
+    m_backend.route("POST", api("/auth/login"), FakeReply::json(401, R"({"message":"Wrong password"})"));
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && m_ui.shown("loginPassword"); }));
+    m_ui.type("loginUsername", "demo");
+    m_ui.type("loginPassword", "nope");
+    m_ui.find("loginButton")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return accessibleTexts(m_ui.window()).contains("Wrong password"); }))
+        << accessibleTexts(m_ui.window()).join(" | ").toStdString();
+}
+
+TEST_F(GateWindow, TheIntroductionsPanelsAreReadAndItsButtonsNamed)
+{
+    open(false);
+    ASSERT_TRUE(eventually([&] { return pageIs("OnboardingScreen") && m_ui.shown("onboardingNext"); }));
+    const QStringList texts = accessibleTexts(m_ui.window());
+    EXPECT_TRUE(texts.contains("Blazing fast")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Hand-picked global nodes — smooth video and live streams, even on mobile data."));
+    const QList<AccessibleItem> controls = accessibleControls(m_ui.window());
+    EXPECT_TRUE(controls.contains(AccessibleItem{"button", "Skip", true, true}));
+    EXPECT_TRUE(controls.contains(AccessibleItem{"button", "Next", true, true}));
+    m_ui.find("onboardingNext")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Space);
+    EXPECT_TRUE(eventually([&] { return m_ui.find("onboardingPager")->property("currentIndex").toInt() == 1; }));
+}
+
+TEST_F(GateWindow, EachDeviceBoxIsNamedByItsDeviceAndItsDetails)
+{
+    m_backend.route("POST", api("/auth/login"),
+                    FakeReply::json(409, R"({"code":"DEVICE_LIMIT_REACHED","role":"vip","limit":1,)"
+                                         R"("devices":[{"id":"dev-a","label":"Old laptop","model":"Windows 10 Home"},)"
+                                         R"({"id":"dev-b","label":"Phone","model":"Pixel 7"}]})"));
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("LoginScreen") && m_ui.shown("loginPassword"); }));
+    m_ui.type("loginUsername", "full");
+    m_ui.type("loginPassword", "full-pass");
+    m_ui.click("loginButton");
+    ASSERT_TRUE(eventually([&] { return m_ui.shown("conflictConfirm"); }));
+    QStringList boxes;
+    const auto listBoxes = [&] {
+        boxes.clear();
+        for (const AccessibleItem &item : accessibleControls(m_ui.window())) {
+            // The sign-in page under the dialog keeps its own box.
+            if (item.role == "check box" && item.name != "Remember me")
+                boxes.append(item.name);
+        }
+        return boxes.size() == 2;
+    };
+    ASSERT_TRUE(eventually(listBoxes)) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.at(0).startsWith("Old laptop, ")) << boxes.at(0).toStdString();
+    EXPECT_TRUE(boxes.at(0).contains("Windows 10 Home")) << boxes.at(0).toStdString();
+    EXPECT_TRUE(boxes.at(1).startsWith("Phone, ")) << boxes.at(1).toStdString();
+    EXPECT_TRUE(accessibleTexts(m_ui.window()).contains("Device limit reached"));
+    const QList<AccessibleItem> controls = accessibleControls(m_ui.window());
+    EXPECT_TRUE(controls.contains(AccessibleItem{"button", "Cancel", true, true}));
+}
+
+TEST_F(GateWindow, TheHomeAndPlansTabsDrawTheirIconOutlinedUntilChosen)
+{
+    storeSignIn(validToken(), "r1");
+    m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson().dump())));
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("MainShell") && m_ui.shown("plansTabButton"); }));
+    const auto outlined = [&](const char *tab) {
+        QQuickItem *button = m_ui.find(tab);
+        return QmlTestWindow::findIn(button, "tabIconOutlined")->isVisible() &&
+               !QmlTestWindow::findIn(button, "tabIconFilled")->isVisible();
+    };
+    EXPECT_FALSE(outlined("homeTabButton"));
+    EXPECT_TRUE(outlined("plansTabButton"));
+    m_ui.click("plansTabButton");
+    ASSERT_TRUE(eventually([&] { return m_ui.find("shellTabs")->property("currentIndex").toInt() == 1; }));
+    EXPECT_TRUE(outlined("homeTabButton"));
+    EXPECT_FALSE(outlined("plansTabButton"));
+    const QList<AccessibleItem> controls = accessibleControls(m_ui.window());
+    for (const char *name : {"Home", "Plans", "Me"})
+        EXPECT_TRUE(controls.contains(AccessibleItem{"tab", name, true, true}) ||
+                    controls.contains(AccessibleItem{"button", name, true, true}))
+            << name;
+}
+
+TEST_F(GateWindow, ASnackMessageStandsAboveTheTabBar)
+{
+    storeSignIn(validToken(), "r1");
+    m_backend.route("GET", api("/users/me"), FakeReply::json(200, QByteArray::fromStdString(userJson().dump())));
+    open();
+    ASSERT_TRUE(eventually([&] { return pageIs("MainShell") && m_ui.shown("plansTabButton"); }));
+    QmlSnackbarHost *snackbar = AppHosts::of(&m_ui.engine())->snackbar();
+    QQuickItem *tab = m_ui.find("plansTabButton");
+    EXPECT_TRUE(eventually([&] { return snackbar->bottomInset() >= tab->height(); })) << snackbar->bottomInset();
+    m_ui.close();
+    EXPECT_EQ(snackbar->bottomInset(), 0);
 }
 
 }  // namespace

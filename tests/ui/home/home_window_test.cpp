@@ -6,6 +6,7 @@
 #include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/timing/virtual_timer_source.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "l10n/locale_notifier.h"
 #include "providers/announcement_providers.h"
@@ -30,6 +31,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace marvu;
 using namespace marvu::fake;
@@ -215,6 +219,129 @@ TEST_F(HomeWindow, IconOnlyButtonsHaveAccessibleNames)
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_ui.findShown(row.item));
         ASSERT_TRUE(accessible) << row.item;
         EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(row.name));
+    }
+}
+
+int openPopups(QQuickItem *scene)
+{
+    int open = 0;
+    for (QObject *child : scene->findChildren<QObject *>()) {
+        if (child->inherits("QQuickPopupItem") && child->property("visible").toBool())
+            ++open;
+    }
+    return open;
+}
+
+TEST_F(HomeWindow, TheHomeScreenIsReadAndWalkedByTabInReadingOrder)
+{
+    ASSERT_TRUE(eventually([&] { return m_ui.textOf("announcementChipTitle") == "Maintenance tonight"; }));
+    setVpn(connectedTo(m_nodes.first(), 65s).withRates(2048, 1536));
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("disconnectButton") != nullptr; }));
+    const QList<AccessibleItem> controls = accessibleControls(m_ui.window());
+    const QList<AccessibleItem> expected{
+        {"button", "Maintenance tonight", true, true},
+        {"button", "Invite friends", true, true},
+        {"button", "Support", true, true},
+        {"button", "Full-screen map", true, true},
+        {"button", "Tokyo 1, Streaming", true, true},
+        {"button", "Global proxy", true, true},
+        {"button", "Disconnect", true, true},
+    };
+    QList<AccessibleItem> named;
+    for (const AccessibleItem &item : controls) {
+        if (expected.contains(item))
+            named.append(item);
+    }
+    EXPECT_EQ(named, expected) << "all listed: " << testing::PrintToString(controls);
+    for (const AccessibleItem &item : controls) {
+        EXPECT_FALSE(item.name.isEmpty()) << item;
+        EXPECT_TRUE(item.focusable) << item;
+    }
+    const QStringList texts = accessibleTexts(m_ui.window());
+    for (const char *text : {"You are connected", "DOWN 1.5 KB/s", "UP 2.0 KB/s", "00 : 01 : 05"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " in " << texts.join(" | ").toStdString();
+
+    QStringList chain = tabChain(m_ui.window());
+    QStringList expectedChain;
+    for (const AccessibleItem &item : expected)
+        expectedChain.append(item.name);
+    chain.erase(std::remove_if(chain.begin(), chain.end(), [&](const QString &name) { return !expectedChain.contains(name); }),
+                chain.end());
+    EXPECT_EQ(chain, expectedChain);
+}
+
+TEST_F(HomeWindow, TheAnnouncementChipIsReachedByTabAndOpenedByEnterAndSpace)
+{
+    ASSERT_TRUE(eventually([&] { return m_ui.textOf("announcementChipTitle") == "Maintenance tonight"; }));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Tab);
+    ASSERT_EQ(m_ui.window().activeFocusItem(), m_ui.findShown("announcementChip"));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+    EXPECT_EQ(pushedPages(), QStringList({"AnnouncementListScreen.qml"}));
+    backToHome();
+
+    m_pushes->clear();
+    m_ui.findShown("announcementChip")->forceActiveFocus();
+    QTest::keyClick(&m_ui.window(), Qt::Key_Space);
+    EXPECT_EQ(pushedPages(), QStringList({"AnnouncementListScreen.qml"}));
+}
+
+TEST_F(HomeWindow, DisconnectAsksOnceForReturnEnterAndSpace)
+{
+    setVpn(connectedTo(m_nodes.first(), 5s));
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("disconnectButton") != nullptr; }));
+    const std::function<void()> presses[] = {
+        [&] { QTest::keyClick(&m_ui.window(), Qt::Key_Return); },
+        [&] { QTest::keyClick(&m_ui.window(), Qt::Key_Enter); },
+        [&] { QTest::keyClick(&m_ui.window(), Qt::Key_Space); },
+    };
+    int press = 0;
+    for (const auto &pressDisconnect : presses) {
+        m_ui.findShown("disconnectButton")->forceActiveFocus();
+        pressDisconnect();
+        EXPECT_TRUE(eventually([&] { return openPopups(m_ui.scene()) > 0; })) << "press " << press;
+        QTest::qWait(300);  // past the dialog's entrance
+        EXPECT_EQ(openPopups(m_ui.scene()), 1) << "press " << press;
+        QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
+        EXPECT_TRUE(eventually([&] { return openPopups(m_ui.scene()) == 0; })) << "press " << press;
+        ++press;
+    }
+    EXPECT_TRUE(m_vpn->disconnects.isEmpty());
+}
+
+// Qt 6.4 has no live regions: a changed text is kept on the bus under its new name, which Qt
+// announces as a name change to a screen reader that listens.
+TEST_F(HomeWindow, TheStatusAndTheErrorLineStayOnTheBusUnderTheirNewText)
+{
+    ASSERT_TRUE(accessibleTexts(m_ui.window()).contains("You are not connected"));
+    setVpn(inStatus(VpnStatus::error, QStringLiteral("The node did not answer")));
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("errorText") != nullptr; }));
+    const QStringList texts = accessibleTexts(m_ui.window());
+    EXPECT_TRUE(texts.contains(m_ui.textOf("statusText"))) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("You are not connected"));
+    EXPECT_TRUE(texts.contains(m_ui.textOf("errorText"))) << texts.join(" | ").toStdString();
+}
+
+TEST_F(HomeWindow, TheErrorStateFitsTheDefaultAndASmallWindow)
+{
+    setVpn(inStatus(VpnStatus::error, QStringLiteral("The connection could not be made because the node refused it; "
+                                                       "try another node or check your network settings and try again.")));
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("recoveryButton") != nullptr; }));
+    // The default window less the tab bar, then a small one.
+    for (const QSize size : {QSize(1280, 655), QSize(480, 560)}) {
+        m_ui.window().resize(size);
+        m_ui.scene()->setSize(size);
+        QQuickItem *elapsed = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            elapsed = m_ui.findShown("elapsedText");
+            return elapsed && m_ui.currentPage()->height() == size.height();
+        }));
+        QTest::qWait(100);
+        const QPointF bottom = elapsed->mapToScene(QPointF(0, elapsed->height()));
+        EXPECT_LE(bottom.y(), size.height()) << size.width() << "x" << size.height();
+        QQuickItem *status = m_ui.findShown("statusText");
+        QQuickItem *card = m_ui.findShown("serverCard");
+        EXPECT_LE(card->mapToScene(QPointF(0, card->height())).y(), status->mapToScene(QPointF(0, 0)).y())
+            << "nothing overlaps at " << size.width() << "x" << size.height();
     }
 }
 
