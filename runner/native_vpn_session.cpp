@@ -29,7 +29,8 @@ NativeVpnSession::NativeVpnSession(NativeVpnRoles roles, Settings settings)
       m_configuration(*m_roles.network, *m_roles.dns, *m_roles.leakGuard, m_state, m_settings.timings, m_settings.warn),
       m_routes(*m_roles.network, *m_roles.resolver, m_state),
       m_tun2socks(*m_roles.processes, *m_roles.leftovers, *m_roles.network, m_state, m_settings.timings,
-                  m_settings.logsFolder)
+                  m_settings.logsFolder),
+      m_switchGuardWarnings(m_settings.warn)
 {
 }
 
@@ -68,11 +69,29 @@ void NativeVpnSession::startVpn(const QString &vpsIp, ConnectTicket ticket)
 
 void NativeVpnSession::stopVpn()
 {
+    stop(false);
+}
+
+void NativeVpnSession::stopVpnForSwitch()
+{
+    stop(true);
+}
+
+void NativeVpnSession::stop(bool holdTraffic)
+{
     if (m_state.connecting)
         m_state.cancelRequested.exchange(true);
     // Cleared before the answer, so the status reads disconnected while the stop is still undoing.
-    if (m_state.running.exchange(false))
-        m_worker.post([this] { runStopWorker(); });
+    const bool wasRunning = m_state.running.exchange(false);
+    m_worker.post([this, wasRunning, holdTraffic] {
+        // Raised before the tunnel goes, so nothing slips out between the two tunnels.
+        if (holdTraffic)
+            this->holdTraffic();
+        if (wasRunning)
+            runStopWorker();
+        if (!holdTraffic)
+            releaseHeldTraffic();
+    });
 }
 
 bool NativeVpnSession::isRunning() const
@@ -108,8 +127,11 @@ void NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls, std:
     for (const QString &url : mirrorUrls)
         urls.push_back(url.toStdString());
     auto answer = std::make_shared<std::function<void(qint32)>>(std::move(recorded));
-    const bool queued = m_lookupWorker.post(
-        [this, urls = std::move(urls), answer] { (*answer)(m_routes.addUpdateBypassRoutes(urls)); });
+    const bool queued = m_lookupWorker.post([this, urls = std::move(urls), answer] {
+        const int recorded = m_routes.addUpdateBypassRoutes(urls);
+        m_worker.post([this] { refreshHeldTraffic(); });
+        (*answer)(recorded);
+    });
     if (!queued)
         (*answer)(0);
 }
@@ -124,6 +146,7 @@ void NativeVpnSession::cleanupLeftovers()
     m_tun2socks.killOrphanedHelpers(m_settings.installFolder);
     m_tun2socks.removeStaleTunDevice();
     m_routes.removeLeftoverRoutes();
+    m_switchGuardWarnings.report(m_roles.switchGuard->lower());
 }
 
 void NativeVpnSession::teardown()
@@ -152,6 +175,8 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
         if (!m_routes.installVpsBypassRoute(*address))
             return failConnect(ticket, StartVpnOutcome::Kind::routeBypassFailed);
     }
+    // The new node's address is let through the traffic held while switching.
+    refreshHeldTraffic();
     if (abandoned(teardownGeneration))
         return cancelConnect(ticket);
 
@@ -198,6 +223,8 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
         return cancelConnect(ticket);
     }
 
+    // Everything goes into the new tunnel from here.
+    releaseHeldTraffic();
     m_state.running.exchange(true);
     m_state.connecting.exchange(false);
     startExitWatcher();
@@ -245,6 +272,35 @@ void NativeVpnSession::runStopWorker()
     m_routes.removeTunDefaultRoutes();
     m_routes.removeVpsBypassRoute();
     m_state.tunLuid = 0;
+}
+
+void NativeVpnSession::holdTraffic()
+{
+    std::vector<IpAddress> passing;
+    {
+        std::lock_guard lock(m_state.lock);
+        if (m_state.vpsBypassRoute)
+            passing.push_back(m_state.vpsBypassRoute->destination);
+        for (const RouteRow &row : m_state.updateBypassRoutes)
+            passing.push_back(row.destination);
+    }
+    const PolicyResult raised = m_roles.switchGuard->raise(kAdapterName, passing);
+    // A guard that could not be raised again stays as it was, and is lowered all the same.
+    if (raised.ok())
+        m_trafficHeld = true;
+    m_switchGuardWarnings.report(raised);
+}
+
+void NativeVpnSession::refreshHeldTraffic()
+{
+    if (m_trafficHeld)
+        holdTraffic();
+}
+
+void NativeVpnSession::releaseHeldTraffic()
+{
+    if (m_trafficHeld.exchange(false))
+        m_switchGuardWarnings.report(m_roles.switchGuard->lower());
 }
 
 void NativeVpnSession::startExitWatcher()
@@ -312,6 +368,7 @@ void NativeVpnSession::teardownVpn()
     m_state.running.exchange(false);
     // The same undo, in the same order, as a stop.
     runStopWorker();
+    releaseHeldTraffic();
 }
 
 bool NativeVpnSession::abandoned(std::uint64_t teardownGeneration) const

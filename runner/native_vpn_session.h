@@ -47,6 +47,7 @@ public:
     void setTunnelEndedNotifier(std::function<void()> notify) override;
     void startVpn(const QString &vpsIp, ConnectTicket ticket) override;
     void stopVpn() override;
+    void stopVpnForSwitch() override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
     void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
@@ -62,7 +63,13 @@ private:
     void undoConnect();
     // Undoes whatever the connect did so far and answers it cancelled.
     void cancelConnect(ConnectTicket &ticket);
+    void stop(bool holdTraffic);
     void runStopWorker();
+    // Worker only: raise (or raise again, with the routes past the tunnel as they are now) and lower the
+    // guard that holds traffic while the client switches.
+    void holdTraffic();
+    void refreshHeldTraffic();
+    void releaseHeldTraffic();
     void startExitWatcher();
     void watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation);
     void undoAfterTun2socksExit(std::uint64_t generation);
@@ -86,6 +93,9 @@ private:
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;
     std::atomic<bool> m_closing{false};
+    PolicyWarnings m_switchGuardWarnings;
+    // Whether the switch guard is up; a teardown beside a stuck worker may lower it too.
+    std::atomic<bool> m_trafficHeld{false};
     // The exit watcher, which also watches the bypass routes, queues one restore at a time.
     std::atomic<bool> m_bypassRestoreQueued{false};
     // The latest exit watcher; started and joined by the worker, joined at the end by the destructor.

@@ -65,7 +65,9 @@ QCoro::Task<void> VpnNotifier::disconnect(std::optional<DisconnectReason> reason
     } else {
         closeSessionBestEffort(SessionOutcome::ended, reason, std::nullopt, true);
     }
-    co_await teardownServices();
+    const bool switching = isAutoReconnect || reason == DisconnectReason::nodeSwitch
+                           || reason == DisconnectReason::modeChange;
+    co_await teardownServices(switching ? Teardown::forSwitch : Teardown::final);
     if (!alive)
         co_return;
     std::optional<QString> why;
@@ -107,13 +109,17 @@ void VpnNotifier::stopListening()
     m_stats->stop();
 }
 
-QCoro::Task<void> VpnNotifier::teardownServices()
+QCoro::Task<void> VpnNotifier::teardownServices(Teardown kind)
 {
     const std::shared_ptr<VpnEngineParts> parts = m_parts;
     stopListening();
     m_tunOwnerToken.reset();
+    m_trafficHeld = kind == Teardown::forSwitch;
     try {
-        co_await parts->channel->stopVpn();
+        if (kind == Teardown::forSwitch)
+            co_await parts->channel->stopVpnForSwitch();
+        else
+            co_await parts->channel->stopVpn();
     } catch (...) {
         // The teardown always completes; the host cleans up what it still holds at its own stop.
     }
@@ -123,10 +129,27 @@ QCoro::Task<void> VpnNotifier::teardownServices()
     }
 }
 
+void VpnNotifier::releaseHeldTraffic()
+{
+    if (!std::exchange(m_trafficHeld, false))
+        return;
+    // The chain that held it has ended: nothing of it runs on the host any more.
+    const std::shared_ptr<VpnEngineParts> parts = m_parts;
+    spawnDetached([parts]() -> QCoro::Task<> {
+        try {
+            co_await parts->channel->stopVpn();
+        } catch (const std::exception &error) {
+            LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("releasing the held traffic failed: %1")
+                                                                   .arg(QString::fromUtf8(error.what())));
+        }
+    });
+}
+
 void VpnNotifier::disposeResources()
 {
     if (!m_parts)
         return;
+    m_trafficHeld = false;
     stopListening();
     // Both stops go at once, the engine's first; nobody waits for either.
     const std::shared_ptr<VpnEngineParts> parts = m_parts;

@@ -37,9 +37,21 @@ QCoro::Task<bool> VpnChannelService::startVpn(QStringList splitApps, QString spl
 
 QCoro::Task<void> VpnChannelService::stopVpn()
 {
+    return stop(ChannelValue());
+}
+
+QCoro::Task<void> VpnChannelService::stopVpnForSwitch()
+{
+    ChannelMap arguments;
+    arguments.insert(QStringLiteral("switching"), true);
+    return stop(std::move(arguments));
+}
+
+QCoro::Task<void> VpnChannelService::stop(ChannelValue arguments)
+{
     {
         const MethodChannelClient client(m_messenger, methodChannelName);
-        const MethodResponse response = co_await client.call(QStringLiteral("stopVpn"));
+        const MethodResponse response = co_await client.call(QStringLiteral("stopVpn"), std::move(arguments));
         answerOf(QStringLiteral("stopVpn"), response);
     }
     const QDeadlineTimer deadline(stopWait);

@@ -160,6 +160,7 @@ public:
             .processes = std::make_unique<TimedProcessRunner>(m_times),
             .leftovers = createSystemLeftoverProcesses(),
             .resolver = std::make_unique<FakeHostResolver>(),
+            .switchGuard = createSystemSwitchGuard(),
         };
         NativeVpnSession::Settings settings;
         settings.installFolder = root / "install";

@@ -82,6 +82,20 @@ struct ImmediateRow {
     MethodResponse expected;
 };
 
+TEST_F(VpnChannelTest, AStopMarkedAsASwitchHoldsTrafficAndAnyOtherStopIsPlain)
+{
+    const ImmediateRow rows[] = {
+        {"stopVpn", ChannelMap{{"switching", true}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelMap{{"switching", false}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelMap{{"switching", "yes"}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelList{true}, MethodResponse::success(true)},
+        {"stopVpn", {}, MethodResponse::success(true)},
+    };
+    for (const ImmediateRow &row : rows)
+        EXPECT_EQ(call(row.method, row.arguments), row.expected);
+    EXPECT_EQ(platform.calls(), (QStringList{"stopVpnForSwitch", "stopVpn", "stopVpn", "stopVpn", "stopVpn"}));
+}
+
 TEST_F(VpnChannelTest, EveryMethodAnswersItsArgumentShapesAtOnce)
 {
     const ImmediateRow rows[] = {
