@@ -323,10 +323,12 @@ void NativeVpnSession::startExitWatcher()
 
 void NativeVpnSession::watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation)
 {
+    // The table is read only after the system told of a change, not at every look.
+    const std::unique_ptr<RouteChangeWatch> routeChanges = m_roles.network->watchRouteChanges();
     while (!watchHandle->waitForExit(m_settings.timings.exitWatchInterval)) {
         if (m_closing || m_state.processGeneration != generation)
             return;
-        if (m_routes.bypassRouteMissing() && !m_bypassRestoreQueued.exchange(true))
+        if (routeChanges->changed() && m_routes.bypassRouteMissing() && !m_bypassRestoreQueued.exchange(true))
             m_worker.post([this, generation] { restoreBypassRoutes(generation); });
     }
     watchHandle.reset();

@@ -73,6 +73,7 @@ public:
     NetStatus addRoute(const RouteRow &row) override { return m_inner->addRoute(row); }
     NetStatus deleteRoute(const RouteRow &row) override { return m_inner->deleteRoute(row); }
     NetResult<bool> removeStaleTunLink(const std::string &name) override { return m_inner->removeStaleTunLink(name); }
+    std::unique_ptr<RouteChangeWatch> watchRouteChanges() override { return m_inner->watchRouteChanges(); }
 
 private:
     std::unique_ptr<NetworkConfig> m_inner;
