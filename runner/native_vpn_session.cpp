@@ -1,5 +1,7 @@
 #include "native_vpn_session.h"
 
+#include "update_mirror_host.h"
+
 #include "platform/crash_handler.h"
 
 #include <QDebug>
@@ -72,12 +74,15 @@ void NativeVpnSession::stopVpn()
     stop(false);
 }
 
-void NativeVpnSession::stopVpnForSwitch()
+void NativeVpnSession::stopVpnForSwitch(const QStringList &backendUrls)
 {
-    stop(true);
+    std::vector<std::string> urls;
+    for (const QString &url : backendUrls)
+        urls.push_back(url.toStdString());
+    stop(true, std::move(urls));
 }
 
-void NativeVpnSession::stop(bool holdTraffic)
+void NativeVpnSession::stop(bool holdTraffic, std::vector<std::string> backendUrls)
 {
     if (m_state.connecting)
         m_state.cancelRequested.exchange(true);
@@ -92,6 +97,10 @@ void NativeVpnSession::stop(bool holdTraffic)
         if (!holdTraffic)
             releaseHeldTraffic();
     });
+    // The look-ups may take their time (the old tunnel may be dead, and DNS with it), so the guard does
+    // not wait for them: it lets the backend through once they are done.
+    if (holdTraffic && !backendUrls.empty())
+        m_lookupWorker.post([this, backendUrls = std::move(backendUrls)] { resolveHeldBackends(backendUrls); });
 }
 
 bool NativeVpnSession::isRunning() const
@@ -274,9 +283,24 @@ void NativeVpnSession::runStopWorker()
     m_state.tunLuid = 0;
 }
 
+void NativeVpnSession::resolveHeldBackends(const std::vector<std::string> &backendUrls)
+{
+    std::vector<IpAddress> found;
+    for (const std::string &url : backendUrls) {
+        if (const std::optional<std::string> host = updateMirrorHost(url)) {
+            for (const IpAddress &address : m_roles.resolver->resolveIpv4(*host))
+                found.push_back(address);
+        }
+    }
+    m_worker.post([this, found = std::move(found)] {
+        m_heldBackends = found;
+        refreshHeldTraffic();
+    });
+}
+
 void NativeVpnSession::holdTraffic()
 {
-    std::vector<IpAddress> passing;
+    std::vector<IpAddress> passing = m_heldBackends;
     {
         std::lock_guard lock(m_state.lock);
         if (m_state.vpsBypassRoute)

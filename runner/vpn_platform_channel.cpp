@@ -30,6 +30,7 @@ const QString VpnPlatformChannel::kMethodChannelName = QStringLiteral("com.lanve
 const QString VpnPlatformChannel::kEventChannelName = QStringLiteral("com.lanvex/vpn_events");
 const QString VpnPlatformChannel::kDisconnectedEvent = QStringLiteral("vpn_disconnected");
 const QString VpnPlatformChannel::kSwitchingArgument = QStringLiteral("switching");
+const QString VpnPlatformChannel::kBackendsArgument = QStringLiteral("backends");
 
 VpnPlatformChannel::VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir,
                                        UpdaterLauncher *updaterLauncher)
@@ -150,10 +151,17 @@ void VpnPlatformChannel::handleStopVpn(const MethodCall &call)
     // The client marks a stop it follows with a connect of its own; any other stop has no arguments.
     const ChannelMap *arguments = call.arguments.asMap();
     const ChannelValue *switching = arguments ? arguments->find(kSwitchingArgument) : nullptr;
-    if (switching && switching->asBool() && *switching->asBool())
-        m_platform.stopVpnForSwitch();
-    else
-        m_platform.stopVpn();
+    if (!switching || !switching->asBool() || !*switching->asBool())
+        return m_platform.stopVpn();
+    QStringList backendUrls;
+    const ChannelValue *backends = arguments->find(kBackendsArgument);
+    if (backends && backends->asList()) {
+        for (const ChannelValue &item : *backends->asList()) {
+            if (const QString *url = item.asText())
+                backendUrls.append(*url);
+        }
+    }
+    m_platform.stopVpnForSwitch(backendUrls);
 }
 
 void VpnPlatformChannel::deliverConnectReply(PendingResult &result, const StartVpnOutcome &outcome)

@@ -6,6 +6,7 @@
 #include "providers/vpn_engine_providers.h"
 #include "services/connectivity_source.h"
 #include "services/logger_service.h"
+#include "services/mirror_service.h"
 #include "services/proxy_engine.h"
 #include "services/session_api_service.h"
 #include "services/stats_service.h"
@@ -115,9 +116,11 @@ QCoro::Task<void> VpnNotifier::teardownServices(Teardown kind)
     stopListening();
     m_tunOwnerToken.reset();
     m_trafficHeld = kind == Teardown::forSwitch;
+    // The chain still asks the backend while traffic is held: its sessions, its node list.
+    const QStringList backends = kind == Teardown::forSwitch ? ref().read(mirrorServiceProvider)->mirrors() : QStringList();
     try {
         if (kind == Teardown::forSwitch)
-            co_await parts->channel->stopVpnForSwitch();
+            co_await parts->channel->stopVpnForSwitch(backends);
         else
             co_await parts->channel->stopVpn();
     } catch (...) {

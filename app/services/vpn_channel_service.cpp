@@ -40,10 +40,14 @@ QCoro::Task<void> VpnChannelService::stopVpn()
     return stop(ChannelValue());
 }
 
-QCoro::Task<void> VpnChannelService::stopVpnForSwitch()
+QCoro::Task<void> VpnChannelService::stopVpnForSwitch(QStringList backendUrls)
 {
+    ChannelList backends;
+    for (const QString &url : backendUrls)
+        backends.emplace_back(url);
     ChannelMap arguments;
     arguments.insert(QStringLiteral("switching"), true);
+    arguments.insert(QStringLiteral("backends"), std::move(backends));
     return stop(std::move(arguments));
 }
 

@@ -50,9 +50,9 @@ void RecordingNativeVpnPlatform::stopVpn()
     stop(QStringLiteral("stopVpn"));
 }
 
-void RecordingNativeVpnPlatform::stopVpnForSwitch()
+void RecordingNativeVpnPlatform::stopVpnForSwitch(const QStringList &backendUrls)
 {
-    stop(QStringLiteral("stopVpnForSwitch"));
+    stop(QStringLiteral("stopVpnForSwitch ") + backendUrls.join(QLatin1Char(',')));
 }
 
 void RecordingNativeVpnPlatform::stop(const QString &call)

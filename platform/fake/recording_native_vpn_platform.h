@@ -27,7 +27,7 @@ public:
     void setTunnelEndedNotifier(std::function<void()> notify) override;
     void startVpn(const QString &vpsIp, ConnectTicket ticket) override;
     void stopVpn() override;
-    void stopVpnForSwitch() override;
+    void stopVpnForSwitch(const QStringList &backendUrls) override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
     // Answers at once with the number of mirrors.

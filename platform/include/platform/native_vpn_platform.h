@@ -30,8 +30,9 @@ public:
     virtual void stopVpn() = 0;
     // A stop after which the client connects again at once (a change of node or mode, a reconnect of its
     // own): from before the tunnel goes until the next one is up, a stopVpn() or a teardown, nothing
-    // leaves by another link than the routes past the tunnel.
-    virtual void stopVpnForSwitch() = 0;
+    // leaves by another link than the routes past the tunnel and to the hosts of `backendUrls`, which
+    // the client still asks meanwhile (its node list, its sessions).
+    virtual void stopVpnForSwitch(const QStringList &backendUrls) = 0;
     virtual bool isRunning() const = 0;
     // The physical IPv4 default route, never the tunnel's; none when there is no such route.
     virtual std::optional<UplinkRoute> uplinkRoute() = 0;

@@ -40,6 +40,21 @@ protected:
     // tunnel that is up or a plain stop ends the hold.
     static bool heldAfter(const QStringList &calls) { return !calls.isEmpty() && calls.last() == QLatin1String("switch stop"); }
 
+    QStringList backendsOfLastSwitchStop() const
+    {
+        QStringList urls;
+        for (const RecordingVpnHost::Call &call : m_host.calls()) {
+            const ChannelMap *arguments = call.arguments.asMap();
+            const ChannelValue *backends = arguments ? arguments->find(QStringLiteral("backends")) : nullptr;
+            if (call.method != QLatin1String("stopVpn") || !backends || !backends->asList())
+                continue;
+            urls.clear();
+            for (const ChannelValue &url : *backends->asList())
+                urls.append(url.asText() ? *url.asText() : QString());
+        }
+        return urls;
+    }
+
     void switchTo(const QString &id)
     {
         const Server next = node(id);
@@ -68,6 +83,7 @@ TEST_F(SwitchHoldTest, EveryChangeOfItsOwnTunnelHoldsTrafficUntilTheNextOneIsUp)
          QString()},
         {"a change of the app mode", [this] { spawnDetached(vpn().reconnectForModeChange()); }, QString()},
     };
+    ASSERT_FALSE(m_mirrors->mirrors().isEmpty());
     ASSERT_TRUE(connectTo("jp-1"));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,6 +97,7 @@ TEST_F(SwitchHoldTest, EveryChangeOfItsOwnTunnelHoldsTrafficUntilTheNextOneIsUp)
             EXPECT_TRUE(isConnectedTo(row.nextNode));
         }
         EXPECT_EQ(tunnelCalls(from), QStringList({"switch stop", "start"}));
+        EXPECT_EQ(backendsOfLastSwitchStop(), m_mirrors->mirrors()) << "the backend stays reachable meanwhile";
     }
 }
 

@@ -415,7 +415,7 @@ TEST_F(TunnelLeakTest, NothingLeavesBesideTheTunnelWhileTheClientReplacesItsOwnT
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         uplink->reset();
-        vpn().stopVpnForSwitch();
+        vpn().stopVpnForSwitch({});
         EXPECT_TRUE(traffic->waitForRounds(int(row.between / 10ms)));
         std::future<StartVpnOutcome> answer = startVpn(QString::fromLatin1(row.nextNode));
         ASSERT_EQ(kindOf(answer), Kind::connected);
@@ -436,10 +436,10 @@ TEST_F(TunnelLeakTest, NothingLeavesBesideTheTunnelWhileTheClientReplacesItsOwnT
 TEST_F(TunnelLeakTest, WhileTrafficIsHeldTheNodesOfTheSwitchStayReachable)
 {
     ASSERT_EQ(connect(), Kind::connected);
-    vpn().stopVpnForSwitch();
+    vpn().stopVpnForSwitch({});
     std::future<StartVpnOutcome> answer = startVpn(QStringLiteral("203.0.113.8"));
     ASSERT_EQ(kindOf(answer), Kind::connected);
-    vpn().stopVpnForSwitch();
+    vpn().stopVpnForSwitch({});
     for (int attempt = 0; attempt < 500 && netns::nftRuleset().find("203.0.113.8") == std::string::npos; ++attempt)
         std::this_thread::sleep_for(10ms);
     EXPECT_THAT(netns::nftRuleset(), AllOf(HasSubstr(NftSwitchGuard::kTableName), HasSubstr("203.0.113.8"),
@@ -469,7 +469,7 @@ TEST_F(TunnelLeakTest, HeldTrafficIsLetGoWhenNoTunnelFollows)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(connect(), Kind::connected);
-        vpn().stopVpnForSwitch();
+        vpn().stopVpnForSwitch({});
         for (int attempt = 0; attempt < 500 && netns::nftRuleset().find(NftSwitchGuard::kTableName) == std::string::npos;
              ++attempt)
             std::this_thread::sleep_for(10ms);

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -341,13 +342,19 @@ TEST_F(NativeVpnSessionTest, ATeardownWhoseWaitRunsOutGoesAheadBesideTheStuckWor
 
 TEST_F(NativeVpnSessionTest, ASwitchHoldsTrafficFromBeforeTheTunnelGoesUntilTheNextOneIsUp)
 {
+    resolver->setAddresses("api.example", {*IpAddress::parse("192.0.2.50")});
     ASSERT_EQ(connect().kind, Kind::connected);
     std::size_t mark = journal.entries().size();
 
-    vpn().stopVpnForSwitch();
-    ASSERT_TRUE(waitUntil([&] { return entriesSince(mark).size() > 1 && !vpn().isRunning(); }));
-    ASSERT_TRUE(waitUntil([&] { return entriesSince(mark).back() == bypassRouteText("delete"); }));
+    vpn().stopVpnForSwitch({QStringLiteral("https://api.example/api/v1")});
+    const auto raised = [&](const std::string &entry) {
+        const std::vector<std::string> entries = entriesSince(mark);
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    ASSERT_TRUE(waitUntil([&] { return raised(bypassRouteText("delete")) && !vpn().isRunning(); }));
     EXPECT_EQ(entriesSince(mark).front(), "switch guard: raise marvu 203.0.113.7") << "before anything is undone";
+    EXPECT_TRUE(waitUntil([&] { return raised("switch guard: raise marvu 192.0.2.50"); }))
+        << "then with the backend the client still asks";
     EXPECT_TRUE(switchGuard->isRaised());
 
     mark = journal.entries().size();
@@ -355,7 +362,7 @@ TEST_F(NativeVpnSessionTest, ASwitchHoldsTrafficFromBeforeTheTunnelGoesUntilTheN
     const std::vector<std::string> connecting = entriesSince(mark);
     ASSERT_GE(connecting.size(), 3u);
     EXPECT_EQ(connecting[0], bypassRouteText("add", "203.0.113.8"));
-    EXPECT_EQ(connecting[1], "switch guard: raise marvu 203.0.113.8") << "the next node's engine gets through";
+    EXPECT_EQ(connecting[1], "switch guard: raise marvu 192.0.2.50 203.0.113.8") << "the next node's engine gets through";
     EXPECT_EQ(connecting.back(), "switch guard: lower") << "once the tunnel is up";
     EXPECT_FALSE(switchGuard->isRaised());
 
@@ -379,7 +386,7 @@ TEST_F(NativeVpnSessionTest, HeldTrafficIsLetGoByAPlainStopOrATeardownAndNothing
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(connect().kind, Kind::connected);
-        vpn().stopVpnForSwitch();
+        vpn().stopVpnForSwitch({});
         ASSERT_TRUE(waitUntil([&] { return switchGuard->isRaised() && !vpn().isRunning(); }));
         EXPECT_EQ(addUpdateBypassRoutes({}), 0);
         EXPECT_TRUE(switchGuard->isRaised()) << "a change of the update bypass routes keeps it";
