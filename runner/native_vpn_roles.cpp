@@ -13,6 +13,7 @@ NativeVpnRoles NativeVpnRoles::system()
         .processes = CreateSystemProcessRunner(),
         .leftovers = createSystemLeftoverProcesses(),
         .resolver = std::make_unique<BoundedHostResolver>(createSystemHostResolver(), kNameLookupLimit),
+        .switchGuard = createSystemSwitchGuard(),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "platform/leftover_processes.h"
 #include "platform/network_config.h"
 #include "platform/process_runner.h"
+#include "platform/switch_guard.h"
 
 #include <chrono>
 #include <memory>
@@ -20,6 +21,7 @@ struct NativeVpnRoles {
     std::unique_ptr<ProcessRunner> processes;
     std::unique_ptr<LeftoverProcesses> leftovers;
     std::unique_ptr<HostResolver> resolver;
+    std::unique_ptr<SwitchGuard> switchGuard;
 
     // A name look-up for the update bypass routes gives up after this.
     static constexpr std::chrono::milliseconds kNameLookupLimit{5000};

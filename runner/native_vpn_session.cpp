@@ -1,5 +1,7 @@
 #include "native_vpn_session.h"
 
+#include "update_mirror_host.h"
+
 #include "platform/crash_handler.h"
 
 #include <QDebug>
@@ -29,7 +31,8 @@ NativeVpnSession::NativeVpnSession(NativeVpnRoles roles, Settings settings)
       m_configuration(*m_roles.network, *m_roles.dns, *m_roles.leakGuard, m_state, m_settings.timings, m_settings.warn),
       m_routes(*m_roles.network, *m_roles.resolver, m_state),
       m_tun2socks(*m_roles.processes, *m_roles.leftovers, *m_roles.network, m_state, m_settings.timings,
-                  m_settings.logsFolder)
+                  m_settings.logsFolder),
+      m_switchGuardWarnings(m_settings.warn)
 {
 }
 
@@ -68,11 +71,36 @@ void NativeVpnSession::startVpn(const QString &vpsIp, ConnectTicket ticket)
 
 void NativeVpnSession::stopVpn()
 {
+    stop(false);
+}
+
+void NativeVpnSession::stopVpnForSwitch(const QStringList &backendUrls)
+{
+    std::vector<std::string> urls;
+    for (const QString &url : backendUrls)
+        urls.push_back(url.toStdString());
+    stop(true, std::move(urls));
+}
+
+void NativeVpnSession::stop(bool holdTraffic, std::vector<std::string> backendUrls)
+{
     if (m_state.connecting)
         m_state.cancelRequested.exchange(true);
     // Cleared before the answer, so the status reads disconnected while the stop is still undoing.
-    if (m_state.running.exchange(false))
-        m_worker.post([this] { runStopWorker(); });
+    const bool wasRunning = m_state.running.exchange(false);
+    m_worker.post([this, wasRunning, holdTraffic] {
+        // Raised before the tunnel goes, so nothing slips out between the two tunnels.
+        if (holdTraffic)
+            this->holdTraffic();
+        if (wasRunning)
+            runStopWorker();
+        if (!holdTraffic)
+            releaseHeldTraffic();
+    });
+    // The look-ups may take their time (the old tunnel may be dead, and DNS with it), so the guard does
+    // not wait for them: it lets the backend through once they are done.
+    if (holdTraffic && !backendUrls.empty())
+        m_lookupWorker.post([this, backendUrls = std::move(backendUrls)] { resolveHeldBackends(backendUrls); });
 }
 
 bool NativeVpnSession::isRunning() const
@@ -108,8 +136,11 @@ void NativeVpnSession::addUpdateBypassRoutes(const QStringList &mirrorUrls, std:
     for (const QString &url : mirrorUrls)
         urls.push_back(url.toStdString());
     auto answer = std::make_shared<std::function<void(qint32)>>(std::move(recorded));
-    const bool queued = m_lookupWorker.post(
-        [this, urls = std::move(urls), answer] { (*answer)(m_routes.addUpdateBypassRoutes(urls)); });
+    const bool queued = m_lookupWorker.post([this, urls = std::move(urls), answer] {
+        const int recorded = m_routes.addUpdateBypassRoutes(urls);
+        m_worker.post([this] { refreshHeldTraffic(); });
+        (*answer)(recorded);
+    });
     if (!queued)
         (*answer)(0);
 }
@@ -124,6 +155,7 @@ void NativeVpnSession::cleanupLeftovers()
     m_tun2socks.killOrphanedHelpers(m_settings.installFolder);
     m_tun2socks.removeStaleTunDevice();
     m_routes.removeLeftoverRoutes();
+    m_switchGuardWarnings.report(m_roles.switchGuard->lower());
 }
 
 void NativeVpnSession::teardown()
@@ -152,6 +184,8 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
         if (!m_routes.installVpsBypassRoute(*address))
             return failConnect(ticket, StartVpnOutcome::Kind::routeBypassFailed);
     }
+    // The new node's address is let through the traffic held while switching.
+    refreshHeldTraffic();
     if (abandoned(teardownGeneration))
         return cancelConnect(ticket);
 
@@ -198,6 +232,8 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
         return cancelConnect(ticket);
     }
 
+    // Everything goes into the new tunnel from here.
+    releaseHeldTraffic();
     m_state.running.exchange(true);
     m_state.connecting.exchange(false);
     startExitWatcher();
@@ -247,6 +283,50 @@ void NativeVpnSession::runStopWorker()
     m_state.tunLuid = 0;
 }
 
+void NativeVpnSession::resolveHeldBackends(const std::vector<std::string> &backendUrls)
+{
+    std::vector<IpAddress> found;
+    for (const std::string &url : backendUrls) {
+        if (const std::optional<std::string> host = updateMirrorHost(url)) {
+            for (const IpAddress &address : m_roles.resolver->resolveIpv4(*host))
+                found.push_back(address);
+        }
+    }
+    m_worker.post([this, found = std::move(found)] {
+        m_heldBackends = found;
+        refreshHeldTraffic();
+    });
+}
+
+void NativeVpnSession::holdTraffic()
+{
+    std::vector<IpAddress> passing = m_heldBackends;
+    {
+        std::lock_guard lock(m_state.lock);
+        if (m_state.vpsBypassRoute)
+            passing.push_back(m_state.vpsBypassRoute->destination);
+        for (const RouteRow &row : m_state.updateBypassRoutes)
+            passing.push_back(row.destination);
+    }
+    const PolicyResult raised = m_roles.switchGuard->raise(kAdapterName, passing);
+    // A guard that could not be raised again stays as it was, and is lowered all the same.
+    if (raised.ok())
+        m_trafficHeld = true;
+    m_switchGuardWarnings.report(raised);
+}
+
+void NativeVpnSession::refreshHeldTraffic()
+{
+    if (m_trafficHeld)
+        holdTraffic();
+}
+
+void NativeVpnSession::releaseHeldTraffic()
+{
+    if (m_trafficHeld.exchange(false))
+        m_switchGuardWarnings.report(m_roles.switchGuard->lower());
+}
+
 void NativeVpnSession::startExitWatcher()
 {
     // The previous watcher's tun2socks was stopped or ended before this one started, so it is done.
@@ -267,10 +347,12 @@ void NativeVpnSession::startExitWatcher()
 
 void NativeVpnSession::watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation)
 {
+    // The table is read only after the system told of a change, not at every look.
+    const std::unique_ptr<RouteChangeWatch> routeChanges = m_roles.network->watchRouteChanges();
     while (!watchHandle->waitForExit(m_settings.timings.exitWatchInterval)) {
         if (m_closing || m_state.processGeneration != generation)
             return;
-        if (m_routes.bypassRouteMissing() && !m_bypassRestoreQueued.exchange(true))
+        if (routeChanges->changed() && m_routes.bypassRouteMissing() && !m_bypassRestoreQueued.exchange(true))
             m_worker.post([this, generation] { restoreBypassRoutes(generation); });
     }
     watchHandle.reset();
@@ -312,6 +394,7 @@ void NativeVpnSession::teardownVpn()
     m_state.running.exchange(false);
     // The same undo, in the same order, as a stop.
     runStopWorker();
+    releaseHeldTraffic();
 }
 
 bool NativeVpnSession::abandoned(std::uint64_t teardownGeneration) const

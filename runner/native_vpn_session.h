@@ -47,6 +47,7 @@ public:
     void setTunnelEndedNotifier(std::function<void()> notify) override;
     void startVpn(const QString &vpsIp, ConnectTicket ticket) override;
     void stopVpn() override;
+    void stopVpnForSwitch(const QStringList &backendUrls) override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
     void addUpdateBypassRoutes(const QStringList &mirrorUrls, std::function<void(qint32)> recorded) override;
@@ -62,7 +63,15 @@ private:
     void undoConnect();
     // Undoes whatever the connect did so far and answers it cancelled.
     void cancelConnect(ConnectTicket &ticket);
+    void stop(bool holdTraffic, std::vector<std::string> backendUrls = {});
     void runStopWorker();
+    // Worker only: raise (or raise again, with the routes past the tunnel as they are now) and lower the
+    // guard that holds traffic while the client switches.
+    void holdTraffic();
+    // Lookup worker: finds the backend's addresses and has the worker let them through.
+    void resolveHeldBackends(const std::vector<std::string> &backendUrls);
+    void refreshHeldTraffic();
+    void releaseHeldTraffic();
     void startExitWatcher();
     void watchTun2socksExit(std::unique_ptr<Process> watchHandle, std::uint64_t generation);
     void undoAfterTun2socksExit(std::uint64_t generation);
@@ -86,6 +95,11 @@ private:
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseWake;
     std::atomic<bool> m_closing{false};
+    PolicyWarnings m_switchGuardWarnings;
+    // Whether the switch guard is up; a teardown beside a stuck worker may lower it too.
+    std::atomic<bool> m_trafficHeld{false};
+    // Worker only: the addresses of the service the client asks while traffic is held.
+    std::vector<IpAddress> m_heldBackends;
     // The exit watcher, which also watches the bypass routes, queues one restore at a time.
     std::atomic<bool> m_bypassRestoreQueued{false};
     // The latest exit watcher; started and joined by the worker, joined at the end by the destructor.

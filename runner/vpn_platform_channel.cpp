@@ -29,6 +29,8 @@ QString uplinkKey(const UplinkRoute &route)
 const QString VpnPlatformChannel::kMethodChannelName = QStringLiteral("com.lanvex/vpn_channel");
 const QString VpnPlatformChannel::kEventChannelName = QStringLiteral("com.lanvex/vpn_events");
 const QString VpnPlatformChannel::kDisconnectedEvent = QStringLiteral("vpn_disconnected");
+const QString VpnPlatformChannel::kSwitchingArgument = QStringLiteral("switching");
+const QString VpnPlatformChannel::kBackendsArgument = QStringLiteral("backends");
 
 VpnPlatformChannel::VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir,
                                        UpdaterLauncher *updaterLauncher)
@@ -103,7 +105,7 @@ void VpnPlatformChannel::dispatchVpnMethodCall(const MethodCall &call, PendingRe
     if (method == QLatin1String("startVpn")) {
         handleStartVpn(call, std::move(result));
     } else if (method == QLatin1String("stopVpn")) {
-        m_platform.stopVpn();
+        handleStopVpn(call);
         result.success(true);
     } else if (method == QLatin1String("getUplinkKey")) {
         handleGetUplinkKey(std::move(result));
@@ -142,6 +144,24 @@ void VpnPlatformChannel::handleStartVpn(const MethodCall &call, PendingResult re
             mainThread->post([this, pending, outcome] { deliverConnectReply(*pending, outcome); });
     });
     m_platform.startVpn(vpsIp, std::move(ticket));
+}
+
+void VpnPlatformChannel::handleStopVpn(const MethodCall &call)
+{
+    // The client marks a stop it follows with a connect of its own; any other stop has no arguments.
+    const ChannelMap *arguments = call.arguments.asMap();
+    const ChannelValue *switching = arguments ? arguments->find(kSwitchingArgument) : nullptr;
+    if (!switching || !switching->asBool() || !*switching->asBool())
+        return m_platform.stopVpn();
+    QStringList backendUrls;
+    const ChannelValue *backends = arguments->find(kBackendsArgument);
+    if (backends && backends->asList()) {
+        for (const ChannelValue &item : *backends->asList()) {
+            if (const QString *url = item.asText())
+                backendUrls.append(*url);
+        }
+    }
+    m_platform.stopVpnForSwitch(backendUrls);
 }
 
 void VpnPlatformChannel::deliverConnectReply(PendingResult &result, const StartVpnOutcome &outcome)

@@ -35,6 +35,10 @@ public:
     static const QString kMethodChannelName;
     static const QString kEventChannelName;
     static const QString kDisconnectedEvent;
+    // `stopVpn` with {"switching": true}: the client connects again at once (see stopVpnForSwitch);
+    // "backends", a list of texts, names the addresses of the service it still asks meanwhile.
+    static const QString kSwitchingArgument;
+    static const QString kBackendsArgument;
 
     // Without a launcher every updater launch answers SPAWN_FAILED.
     VpnPlatformChannel(NativeVpnPlatform &platform, QString executableDir, UpdaterLauncher *updaterLauncher = nullptr);
@@ -54,6 +58,7 @@ public:
 private:
     void dispatchVpnMethodCall(const MethodCall &call, PendingResult result);
     void handleStartVpn(const MethodCall &call, PendingResult result);
+    void handleStopVpn(const MethodCall &call);
     void handleGetUplinkKey(PendingResult result);
     void handleAddUpdateBypassRoutes(const MethodCall &call, PendingResult result);
     void handleLaunchUpdater(const MethodCall &call, PendingResult result);

@@ -4,6 +4,7 @@
 #include "main/app_root_view.h"
 #include "services/secure_store.h"
 #include "services/secure_store_selector.h"
+#include "services/xray_config_file.h"
 #include "utils/spawn_detached.h"
 
 #include <QPointer>
@@ -24,6 +25,8 @@ AppBootstrap::AppBootstrap(Settings settings) : m_settings(std::move(settings)) 
 
 bool AppBootstrap::start(QQuickView &view) const
 {
+    // A run that ended without its teardown (a crash, a kill) may have left the node's credentials.
+    removeXrayConfigs();
     if (!showAppRootView(view))
         return false;
     spawnDetached([](AppBootstrap bootstrap, QPointer<QQuickView> shown) -> QCoro::Task<> {

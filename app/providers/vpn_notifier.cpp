@@ -130,6 +130,8 @@ void VpnNotifier::storeTransition(VpnStatus to, std::optional<QString> reason, V
 
 void VpnNotifier::setError(const QString &key, const QString &reason)
 {
+    // The user is told, and the network is theirs again.
+    releaseHeldTraffic();
     VpnStateChanges changes;
     changes.errorMessage = std::optional<QString>(key);
     changes.connectingDetail = std::optional<QString>();
@@ -160,8 +162,10 @@ QCoro::Task<void> VpnNotifier::connect(Server first, bool isFastest, bool resetR
             try {
                 exceeded = co_await auth->probeQuotaExceeded();
             } catch (const SessionRevokedException &) {
-                if (alive)
+                if (alive) {
+                    releaseHeldTraffic();
                     storeTransition(VpnStatus::disconnected);
+                }
                 co_return;
             }
             if (!alive || !m_chain.isCurrent(token))
@@ -402,7 +406,8 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
     if (!probe.succeeded()) {
         const bool proxyDown = probe.failure == ProbeFailure::localProxyDown;
         reportTelemetry(proxyDown ? QStringLiteral("local_proxy_down") : QStringLiteral("tunnel_probe_failed"), node.id);
-        co_await teardownServices();
+        // Another node may follow; if none does, the chain's error lets go of the held traffic.
+        co_await teardownServices(Teardown::forSwitch);
         if (!alive)
             co_return AttemptResult::superseded;
         closeSessionBestEffort(SessionOutcome::failed, std::nullopt,
@@ -438,6 +443,8 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
 void VpnNotifier::onAttemptConnected(const Server &node, int token, std::optional<qint64> latencyMs,
                                      const std::optional<QString> &uplinkKey)
 {
+    // The host let go of any held traffic once the tunnel was up.
+    m_trafficHeld = false;
     m_connectionToken = token;
     startConnectivityWatch(node, uplinkKey);
     VpnStateChanges changes;

@@ -72,6 +72,9 @@ protected:
 
 private:
     enum class AttemptResult { ok, xrayFailed, tunFailed, tunnelDead, superseded };
+    // Whether a connect of the client's own follows the teardown (a switch of node or mode, a
+    // failover, a reconnect): the host then holds traffic back until a tunnel is up again.
+    enum class Teardown { final, forSwitch };
 
     // The nodes one chain gave up on; those it already tried again with new credentials (once
     // each, so a node whose credentials change on every fetch cannot keep the chain going); and
@@ -103,7 +106,9 @@ private:
     VpnState withTransition(VpnStatus to, const std::optional<QString> &reason) const;
 
     // Teardown and sessions.
-    QCoro::Task<void> teardownServices();
+    QCoro::Task<void> teardownServices(Teardown kind = Teardown::final);
+    // Lets go of traffic the host holds for a switch that will not connect after all.
+    void releaseHeldTraffic();
     void stopListening();
     void disposeResources();
     void closeSessionBestEffort(SessionOutcome outcome, std::optional<DisconnectReason> reason,
@@ -160,6 +165,8 @@ private:
     std::optional<SysMicros> m_livenessMark;
     QList<std::optional<qint64>> m_probeRing;
     bool m_listeningHostEvents = false;
+    // A switch's stop asked the host to hold traffic, and no tunnel or plain stop has ended that yet.
+    bool m_trafficHeld = false;
     int m_watchGeneration = 0;
     std::optional<int> m_connectivitySubscription;
     std::optional<QString> m_watchLastKey;

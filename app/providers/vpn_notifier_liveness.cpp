@@ -98,7 +98,7 @@ QCoro::Task<void> VpnNotifier::checkStall()
     reportTelemetry(QStringLiteral("connect_stall_no_traffic"), node ? std::optional<QString>(node->id) : std::nullopt);
     LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("liveness probes stopped getting through — failing over"));
     closeSessionBestEffort(SessionOutcome::ended, DisconnectReason::tunnelStall, std::nullopt, true);
-    co_await teardownServices();
+    co_await teardownServices(Teardown::forSwitch);
     if (!alive || !m_chain.isCurrent(token))
         co_return;
     if (!node) {
@@ -173,7 +173,7 @@ QCoro::Task<void> VpnNotifier::drainCurrentNode(Server node)
     reportTelemetry(QStringLiteral("node_unavailable_drain"), node.id);
     closeSessionBestEffort(SessionOutcome::ended, DisconnectReason::nodeDrained, std::nullopt, true);
     try {
-        co_await teardownServices();
+        co_await teardownServices(Teardown::forSwitch);
         if (alive)
             co_await failoverFrom(node, token);
     } catch (...) {

@@ -111,8 +111,12 @@ QCoro::Task<void> VpnNotifier::autoReconnect(Server node)
     if (!alive || m_chain.generation() != generation)
         co_return;
     co_await waitOn(m_timers, reconnectPause);
-    if (!alive || m_chain.generation() != generation || state().status() != VpnStatus::disconnected || !isSignedIn())
+    if (!alive || m_chain.generation() != generation)
         co_return;
+    if (state().status() != VpnStatus::disconnected || !isSignedIn()) {
+        releaseHeldTraffic();
+        co_return;
+    }
     const std::optional<Server> fresh = resolveFreshConnectable(node);
     if (!fresh) {
         setError(QStringLiteral("vpnErrorNetworkChanged"), QStringLiteral("reconnect_no_candidate"));
@@ -143,13 +147,17 @@ QCoro::Task<void> VpnNotifier::reconnectForModeChange()
         QCoro::Task<void> teardown = disconnect(DisconnectReason::modeChange);
         const int generation = m_chain.generation();
         co_await std::move(teardown);
-        if (alive) {
-            if (isSignedIn() && state().status() == VpnStatus::disconnected && m_chain.generation() == generation)
+        if (alive && m_chain.generation() == generation) {
+            if (isSignedIn() && state().status() == VpnStatus::disconnected)
                 co_await connect(*node, fastest);
+            else
+                releaseHeldTraffic();
         }
     } catch (const std::exception &error) {
         LoggerService::instance().w(QStringLiteral("VPN"),
                                       QStringLiteral("mode-change reconnect failed: %1").arg(QString::fromUtf8(error.what())));
+        if (alive)
+            releaseHeldTraffic();
     }
     if (alive)
         m_modeReconnecting = false;

@@ -6,6 +6,7 @@
 #include "providers/vpn_engine_providers.h"
 #include "services/connectivity_source.h"
 #include "services/logger_service.h"
+#include "services/mirror_service.h"
 #include "services/proxy_engine.h"
 #include "services/session_api_service.h"
 #include "services/stats_service.h"
@@ -65,7 +66,9 @@ QCoro::Task<void> VpnNotifier::disconnect(std::optional<DisconnectReason> reason
     } else {
         closeSessionBestEffort(SessionOutcome::ended, reason, std::nullopt, true);
     }
-    co_await teardownServices();
+    const bool switching = isAutoReconnect || reason == DisconnectReason::nodeSwitch
+                           || reason == DisconnectReason::modeChange;
+    co_await teardownServices(switching ? Teardown::forSwitch : Teardown::final);
     if (!alive)
         co_return;
     std::optional<QString> why;
@@ -107,13 +110,19 @@ void VpnNotifier::stopListening()
     m_stats->stop();
 }
 
-QCoro::Task<void> VpnNotifier::teardownServices()
+QCoro::Task<void> VpnNotifier::teardownServices(Teardown kind)
 {
     const std::shared_ptr<VpnEngineParts> parts = m_parts;
     stopListening();
     m_tunOwnerToken.reset();
+    m_trafficHeld = kind == Teardown::forSwitch;
+    // The chain still asks the backend while traffic is held: its sessions, its node list.
+    const QStringList backends = kind == Teardown::forSwitch ? ref().read(mirrorServiceProvider)->mirrors() : QStringList();
     try {
-        co_await parts->channel->stopVpn();
+        if (kind == Teardown::forSwitch)
+            co_await parts->channel->stopVpnForSwitch(backends);
+        else
+            co_await parts->channel->stopVpn();
     } catch (...) {
         // The teardown always completes; the host cleans up what it still holds at its own stop.
     }
@@ -123,10 +132,27 @@ QCoro::Task<void> VpnNotifier::teardownServices()
     }
 }
 
+void VpnNotifier::releaseHeldTraffic()
+{
+    if (!std::exchange(m_trafficHeld, false))
+        return;
+    // The chain that held it has ended: nothing of it runs on the host any more.
+    const std::shared_ptr<VpnEngineParts> parts = m_parts;
+    spawnDetached([parts]() -> QCoro::Task<> {
+        try {
+            co_await parts->channel->stopVpn();
+        } catch (const std::exception &error) {
+            LoggerService::instance().w(QStringLiteral("VPN"), QStringLiteral("releasing the held traffic failed: %1")
+                                                                   .arg(QString::fromUtf8(error.what())));
+        }
+    });
+}
+
 void VpnNotifier::disposeResources()
 {
     if (!m_parts)
         return;
+    m_trafficHeld = false;
     stopListening();
     // Both stops go at once, the engine's first; nobody waits for either.
     const std::shared_ptr<VpnEngineParts> parts = m_parts;

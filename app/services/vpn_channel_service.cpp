@@ -37,9 +37,25 @@ QCoro::Task<bool> VpnChannelService::startVpn(QStringList splitApps, QString spl
 
 QCoro::Task<void> VpnChannelService::stopVpn()
 {
+    return stop(ChannelValue());
+}
+
+QCoro::Task<void> VpnChannelService::stopVpnForSwitch(QStringList backendUrls)
+{
+    ChannelList backends;
+    for (const QString &url : backendUrls)
+        backends.emplace_back(url);
+    ChannelMap arguments;
+    arguments.insert(QStringLiteral("switching"), true);
+    arguments.insert(QStringLiteral("backends"), std::move(backends));
+    return stop(std::move(arguments));
+}
+
+QCoro::Task<void> VpnChannelService::stop(ChannelValue arguments)
+{
     {
         const MethodChannelClient client(m_messenger, methodChannelName);
-        const MethodResponse response = co_await client.call(QStringLiteral("stopVpn"));
+        const MethodResponse response = co_await client.call(QStringLiteral("stopVpn"), std::move(arguments));
         answerOf(QStringLiteral("stopVpn"), response);
     }
     const QDeadlineTimer deadline(stopWait);

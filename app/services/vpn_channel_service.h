@@ -1,5 +1,7 @@
 #pragma once
 
+#include <embedding/channel_value.h>
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,10 @@ public:
     // "stopVpn", then waits up to 2 s, asking for the status every 50 ms, until the tunnel is no longer
     // reported connected; a failing status ends the wait quietly.
     QCoro::Task<void> stopVpn();
+    // The same stop with {"switching": true} and "backends": a connect of the client's own follows, so
+    // the host holds back what would leave beside the tunnel, but for the hosts of `backendUrls`, until
+    // that connect is up or a plain stop comes.
+    QCoro::Task<void> stopVpnForSwitch(QStringList backendUrls);
     // "connected" or "disconnected"; "unknown" without an answer.
     QCoro::Task<QString> getStatus();
     // The uplink key; none when the host has none to give (not implemented, or a host error).
@@ -45,6 +51,8 @@ public:
     void cancelEvents();
 
 private:
+    QCoro::Task<void> stop(ChannelValue arguments);
+
     Messenger &m_messenger;
 };
 

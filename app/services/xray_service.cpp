@@ -173,12 +173,16 @@ QCoro::Task<XrayService::StartResult> XrayService::startOnce(const Server &serve
 {
     if (clearLog)
         m_logRing.clear();
+    StartResult result;
     try {
-        co_return co_await launch(server, blocklistDomains, enhancedBlock, ownerToken, smartRoute, metricsPort);
+        result = co_await launch(server, blocklistDomains, enhancedBlock, ownerToken, smartRoute, metricsPort);
     } catch (const std::exception &error) {
         addLog(QStringLiteral("[XrayService] Failed to start: ") + QString::fromUtf8(error.what()));
     }
-    co_return StartResult{};
+    // The engine reads its configuration before it opens the SOCKS port, and one that never got so far
+    // is stopped: either way the node's credentials need not stay on disk.
+    removeXrayConfig(m_options.configFolder);
+    co_return result;
 }
 
 QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, const QStringList &blocklistDomains,
@@ -359,6 +363,7 @@ QCoro::Task<void> XrayService::stop(std::optional<int> ownerToken)
         }
     }
 
+    removeXrayConfig(m_options.configFolder);
     if (!ownerToken) {
         m_logRing.clear();
         onLogLines = nullptr;

@@ -73,6 +73,7 @@ public:
     NetStatus addRoute(const RouteRow &row) override { return m_inner->addRoute(row); }
     NetStatus deleteRoute(const RouteRow &row) override { return m_inner->deleteRoute(row); }
     NetResult<bool> removeStaleTunLink(const std::string &name) override { return m_inner->removeStaleTunLink(name); }
+    std::unique_ptr<RouteChangeWatch> watchRouteChanges() override { return m_inner->watchRouteChanges(); }
 
 private:
     std::unique_ptr<NetworkConfig> m_inner;
@@ -160,6 +161,7 @@ public:
             .processes = std::make_unique<TimedProcessRunner>(m_times),
             .leftovers = createSystemLeftoverProcesses(),
             .resolver = std::make_unique<FakeHostResolver>(),
+            .switchGuard = createSystemSwitchGuard(),
         };
         NativeVpnSession::Settings settings;
         settings.installFolder = root / "install";

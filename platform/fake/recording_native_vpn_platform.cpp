@@ -47,10 +47,20 @@ void RecordingNativeVpnPlatform::startVpn(const QString &vpsIp, ConnectTicket ti
 
 void RecordingNativeVpnPlatform::stopVpn()
 {
+    stop(QStringLiteral("stopVpn"));
+}
+
+void RecordingNativeVpnPlatform::stopVpnForSwitch(const QStringList &backendUrls)
+{
+    stop(QStringLiteral("stopVpnForSwitch ") + backendUrls.join(QLatin1Char(',')));
+}
+
+void RecordingNativeVpnPlatform::stop(const QString &call)
+{
     std::optional<ConnectTicket> cancelled;
     {
         std::lock_guard lock(m_mutex);
-        m_calls.append(QStringLiteral("stopVpn"));
+        m_calls.append(call);
         m_running = false;
         if (m_ticketInFlight) {
             cancelled = std::move(m_ticketInFlight);

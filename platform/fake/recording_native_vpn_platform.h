@@ -27,6 +27,7 @@ public:
     void setTunnelEndedNotifier(std::function<void()> notify) override;
     void startVpn(const QString &vpsIp, ConnectTicket ticket) override;
     void stopVpn() override;
+    void stopVpnForSwitch(const QStringList &backendUrls) override;
     bool isRunning() const override;
     std::optional<UplinkRoute> uplinkRoute() override;
     // Answers at once with the number of mirrors.
@@ -45,6 +46,7 @@ public:
 
 private:
     void record(const QString &call);
+    void stop(const QString &call);
 
     const ConnectMode m_mode;
     mutable std::mutex m_mutex;

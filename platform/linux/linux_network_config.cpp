@@ -1,5 +1,6 @@
 #include "linux/linux_network_config.h"
 
+#include "linux/rtnetlink_route_change_watch.h"
 #include "linux/rtnetlink_socket.h"
 
 #include <linux/if.h>
@@ -286,6 +287,11 @@ NetResult<bool> LinuxNetworkConfig::removeStaleTunLink(const std::string &name)
     if (!status.ok())
         return status;
     return true;
+}
+
+std::unique_ptr<RouteChangeWatch> LinuxNetworkConfig::watchRouteChanges()
+{
+    return std::make_unique<RtnetlinkRouteChangeWatch>();
 }
 
 std::unique_ptr<NetworkConfig> createSystemNetworkConfig()

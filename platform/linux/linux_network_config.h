@@ -17,6 +17,7 @@ public:
     NetStatus addRoute(const RouteRow &row) override;
     NetStatus deleteRoute(const RouteRow &row) override;
     NetResult<bool> removeStaleTunLink(const std::string &name) override;
+    std::unique_ptr<RouteChangeWatch> watchRouteChanges() override;
 };
 
 }  // namespace marvu

@@ -243,6 +243,20 @@ Rectangle {
                 color: AppThemeX.palette.danger
             }
 
+            Text {
+                objectName: "endedText"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: vm.endedText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: AppThemeX.palette.danger
+            }
+
             Button {
                 objectName: "recoveryButton"
                 Layout.alignment: Qt.AlignHCenter

@@ -40,6 +40,16 @@ QString homeStatusText(const VpnState &state, const AppLocalizations &texts)
     return {};
 }
 
+QString homeEndedText(const VpnState &state, const AppLocalizations &texts)
+{
+    if (state.status() != VpnStatus::disconnected || state.transitions().isEmpty())
+        return {};
+    const std::optional<QString> &reason = state.transitions().first().reason;
+    if (reason == QLatin1String("tun2socks_exit"))
+        return texts.text("homeEndedTunnelDied");
+    return {};
+}
+
 QString translateVpnError(const std::optional<QString> &key, const AppLocalizations &texts)
 {
     if (!key)

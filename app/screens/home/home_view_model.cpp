@@ -121,6 +121,11 @@ QString HomeViewModel::errorText() const
     return text == statusText() ? QString() : text;
 }
 
+QString HomeViewModel::endedText() const
+{
+    return homeEndedText(m_vpn, localizations());
+}
+
 QString HomeViewModel::recoveryKind() const
 {
     // QML reads the properties before the view model starts.

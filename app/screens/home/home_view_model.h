@@ -32,6 +32,7 @@ class HomeViewModel : public ScreenViewModel {
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool showErrorBlock READ showErrorBlock NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString endedText READ endedText NOTIFY changed)
     Q_PROPERTY(QString recoveryKind READ recoveryKind NOTIFY changed)
     Q_PROPERTY(QString recoveryLabel READ recoveryLabel NOTIFY changed)
     Q_PROPERTY(bool showSwitchToGlobal READ showSwitchToGlobal NOTIFY changed)
@@ -56,6 +57,7 @@ public:
     bool showErrorBlock() const;
     // Empty when the key's text says what the status line says.
     QString errorText() const;
+    QString endedText() const;
     // "settings" (open the system's VPN settings) or "another" (try another server).
     QString recoveryKind() const;
     QString recoveryLabel() const;

@@ -25,8 +25,14 @@ public:
     // Finishes the ticket exactly once: at once with connected when the tunnel is already up or with busy
     // when a connect is in flight; otherwise when the connect started here ends.
     virtual void startVpn(const QString &vpsIp, ConnectTicket ticket) = 0;
-    // Returns at once; undoing the tunnel may go on in the background.
+    // Returns at once; undoing the tunnel may go on in the background. Also lets go of traffic held by
+    // stopVpnForSwitch().
     virtual void stopVpn() = 0;
+    // A stop after which the client connects again at once (a change of node or mode, a reconnect of its
+    // own): from before the tunnel goes until the next one is up, a stopVpn() or a teardown, nothing
+    // leaves by another link than the routes past the tunnel and to the hosts of `backendUrls`, which
+    // the client still asks meanwhile (its node list, its sessions).
+    virtual void stopVpnForSwitch(const QStringList &backendUrls) = 0;
     virtual bool isRunning() const = 0;
     // The physical IPv4 default route, never the tunnel's; none when there is no such route.
     virtual std::optional<UplinkRoute> uplinkRoute() = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/ip_address.h"
 #include "platform/net_status.h"
+#include "platform/route_change_watch.h"
 #include "platform/route_row.h"
 
 #include <memory>
@@ -39,6 +40,10 @@ public:
     // Deletes the link of that name only when it is a TUN device. True when one was deleted, false when
     // no TUN device has that name (another kind of link of that name is left alone).
     virtual NetResult<bool> removeStaleTunLink(const std::string &name) = 0;
+
+    // A watch of changes to routes, links and addresses from now on, for one thread. Where the system
+    // sends no notices, one that answers every look with "changed".
+    virtual std::unique_ptr<RouteChangeWatch> watchRouteChanges() { return createEveryLookRouteChangeWatch(); }
 };
 
 // The implementation for the OS the program runs on.

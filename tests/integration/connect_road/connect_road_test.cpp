@@ -73,13 +73,7 @@ TEST_F(ConnectRoadTest, ConnectBringsUpTheTunnelCarriesTrafficAndDisconnectLeave
         << "the proxy engine runs with the host's root";
     for (const char *capabilities : {"CapPrm", "CapEff", "CapAmb"})
         EXPECT_EQ(engineStatus.value(QLatin1String(capabilities)), QStringLiteral("0000000000000000")) << capabilities;
-    const QFileInfo configuration = engineConfiguration(*host);
-    ASSERT_TRUE(configuration.exists());
-    using std::filesystem::perms;
-    EXPECT_EQ(std::filesystem::status(configuration.filePath().toStdString()).permissions(),
-              perms::owner_read | perms::owner_write);
-    EXPECT_EQ(QString::number(configuration.ownerId()), engineStatus.value(QStringLiteral("Uid")).section(QLatin1Char(' '), 0, 0))
-        << "the configuration is the engine's own";
+    EXPECT_FALSE(engineConfiguration(*host).exists()) << "the node's credentials stayed on disk after the engine read them";
 
     QTcpServer target;
     ASSERT_TRUE(target.listen(QHostAddress::LocalHost, 0));

@@ -343,6 +343,11 @@ TEST_F(XrayServiceTest, AnotherAccountRunsTheEngineWithoutCapabilitiesAndOwnsIts
     QFile::setPermissions(m_install.path(), open);
     QFile::setPermissions(m_data.path(), open);
     scenario({});
+    // The engine's account writes what it found into the record.
+    QFile shared(recordPath());
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    shared.close();
     m_service.emplace(m_channel, XrayService::Options{m_data.filePath("engine"), tcpConnect, bindEphemeralLoopbackPort,
                                                       quickWaits(), EngineAccount{nobody->pw_uid, nobody->pw_gid, "nobody"}});
     ASSERT_TRUE(start()) << m_service->logLines().join('\n').toStdString();
@@ -356,15 +361,41 @@ TEST_F(XrayServiceTest, AnotherAccountRunsTheEngineWithoutCapabilitiesAndOwnsIts
         EXPECT_TRUE(fields.contains(QLatin1String(capabilities) + QStringLiteral(":\t0000000000000000"))) << capabilities;
     EXPECT_TRUE(fields.contains(QStringLiteral("NoNewPrivs:\t1")));
 
-    struct stat config {};
+    EXPECT_THAT(record(), Contains(QStringLiteral("configuration owner %1 mode 600").arg(nobody->pw_uid)))
+        << "as the engine read it";
     struct stat folder {};
-    ASSERT_EQ(::stat(QFile::encodeName(m_data.filePath("engine/xray_config.json")).constData(), &config), 0);
     ASSERT_EQ(::stat(QFile::encodeName(m_data.filePath("engine")).constData(), &folder), 0);
-    EXPECT_EQ(config.st_uid, nobody->pw_uid);
-    EXPECT_EQ(config.st_mode & 07777, 0600u);
     EXPECT_EQ(folder.st_uid, 0u) << "the folder stays the host's: the account may not put links into it";
     EXPECT_EQ(folder.st_gid, nobody->pw_gid);
     EXPECT_EQ(folder.st_mode & 07777, 0710u);
+}
+
+// The configuration names the node's credentials; the engine needs it only while it starts.
+TEST_F(XrayServiceTest, TheConfigurationIsGoneOnceTheEngineHasReadItWhateverTheStartCameTo)
+{
+    struct Row {
+        const char *name;
+        QStringList scenario;
+        bool ready;
+    };
+    const std::vector<Row> rows = {
+        {"ready", {}, true},
+        {"exits during its start", {"exit_code=5"}, false},
+        {"never ready", {"ready_after_ms=never"}, false},
+    };
+    XrayWaits waits = quickWaits();
+    waits.readinessDeadline = std::chrono::milliseconds(1000);
+    const QString configuration = m_data.filePath("xray_config.json");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(recordPath());
+        scenario(row.scenario);
+        XrayService &xray = service(waits);
+        EXPECT_EQ(start(), row.ready);
+        EXPECT_THAT(record(), Contains("args run -c " + configuration)) << "the engine was given it";
+        EXPECT_FALSE(QFile::exists(configuration));
+        runTask(xray.stop(), longRun);
+    }
 }
 
 TEST_F(XrayServiceTest, RunsTheEngineOnlyFromAnInstallFolderNoOtherUserMayChange)

@@ -3,6 +3,7 @@
 #include "datagram_generator.h"
 #include "fake_host_resolver.h"
 #include "linux/nft_ipv6_leak_guard.h"
+#include "linux/nft_switch_guard.h"
 #include "linux/proc_leftover_processes.h"
 #include "linux/system_dns_config.h"
 #include "netns_test.h"
@@ -90,6 +91,7 @@ protected:
                 .processes = CreateSystemProcessRunner(),
                 .leftovers = createSystemLeftoverProcesses(),
                 .resolver = std::make_unique<FakeHostResolver>(),
+                .switchGuard = createSystemSwitchGuard(),
             };
             m_session = std::make_unique<NativeVpnSession>(std::move(roles), settings);
             m_session->setTunnelEndedNotifier([this] { ++tunnelEnded; });
@@ -392,6 +394,94 @@ TEST_F(TunnelLeakTest, TheNextStartAfterACrashGivesTheMachineItsDnsBack)
     EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
     uplink->reset();
     EXPECT_TRUE(allThreeLeave());
+}
+
+// The client replaces its own tunnel: a server switch and a failover start the next node's proxy engine
+// (about a second), a reconnect after a network change also waits its 2 s pause first.
+TEST_F(TunnelLeakTest, NothingLeavesBesideTheTunnelWhileTheClientReplacesItsOwnTunnel)
+{
+    struct Row {
+        const char *name;
+        std::chrono::milliseconds between;
+        const char *nextNode;
+    };
+    const std::vector<Row> rows = {
+        {"a server switch", 1000ms, "203.0.113.8"},
+        {"a failover", 1000ms, "203.0.113.9"},
+        {"a reconnect", 3000ms, "203.0.113.9"},
+    };
+    ASSERT_TRUE(allThreeLeave()) << "the measure must see what leaves without a tunnel";
+    ASSERT_EQ(connect(), Kind::connected);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        uplink->reset();
+        vpn().stopVpnForSwitch({});
+        EXPECT_TRUE(traffic->waitForRounds(int(row.between / 10ms)));
+        std::future<StartVpnOutcome> answer = startVpn(QString::fromLatin1(row.nextNode));
+        ASSERT_EQ(kindOf(answer), Kind::connected);
+        EXPECT_TRUE(traffic->waitForRounds(10));
+        const std::map<std::string, int> leaked = uplink->leaks();
+        EXPECT_TRUE(leaked.empty()) << "left by the uplink: " << testing::PrintToString(leaked);
+        EXPECT_THAT(netns::nftRuleset(), Not(HasSubstr(NftSwitchGuard::kTableName))) << "lifted once the tunnel is up";
+    }
+
+    vpn().stopVpn();
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+    uplink->reset();
+    EXPECT_TRUE(allThreeLeave()) << "the network is the user's again after the disconnect";
+}
+
+// While the switch runs only the node's route past the tunnel is open: the next node's engine reaches
+// it before the tunnel is up.
+TEST_F(TunnelLeakTest, WhileTrafficIsHeldTheNodesOfTheSwitchStayReachable)
+{
+    ASSERT_EQ(connect(), Kind::connected);
+    vpn().stopVpnForSwitch({});
+    std::future<StartVpnOutcome> answer = startVpn(QStringLiteral("203.0.113.8"));
+    ASSERT_EQ(kindOf(answer), Kind::connected);
+    vpn().stopVpnForSwitch({});
+    for (int attempt = 0; attempt < 500 && netns::nftRuleset().find("203.0.113.8") == std::string::npos; ++attempt)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_THAT(netns::nftRuleset(), AllOf(HasSubstr(NftSwitchGuard::kTableName), HasSubstr("203.0.113.8"),
+                                           HasSubstr("oifname { \"lo\", \"marvu\" } accept")));
+    vpn().stopVpn();
+    EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+}
+
+// A switch that does not end in a tunnel gives the network back: the chain gives up (the user is told),
+// the client quits, or it crashed and starts again.
+TEST_F(TunnelLeakTest, HeldTrafficIsLetGoWhenNoTunnelFollows)
+{
+    struct Row {
+        const char *name;
+        std::function<void()> end;
+    };
+    const std::vector<Row> rows = {
+        {"the chain gives up", [this] { vpn().stopVpn(); }},
+        {"the client quits", [this] { vpn().teardown(); }},
+        {"the next start after a crash",
+         [this] {
+             abandonSession();
+             vpn().cleanupLeftovers();
+             vpn().teardown();
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(connect(), Kind::connected);
+        vpn().stopVpnForSwitch({});
+        for (int attempt = 0; attempt < 500 && netns::nftRuleset().find(NftSwitchGuard::kTableName) == std::string::npos;
+             ++attempt)
+            std::this_thread::sleep_for(10ms);
+        uplink->reset();
+        EXPECT_TRUE(traffic->waitForRounds(20));
+        EXPECT_TRUE(uplink->leaks().empty()) << "held while the switch runs";
+
+        row.end();
+        EXPECT_TRUE(waitUntilAsBefore()) << snapshot();
+        uplink->reset();
+        EXPECT_TRUE(allThreeLeave());
+    }
 }
 
 TEST_F(TunnelLeakTest, WithNoMeansOfKeepingDnsInTheTunnelTheConnectFailsAndLeavesNothing)

@@ -163,6 +163,42 @@ TEST_F(HomeWindow, ConnectThenConnectedWithSpeedsAndATickingClock)
     EXPECT_EQ(m_ui.findShown("connectButton"), nullptr);
 }
 
+// The state the connection engine leaves behind when a connection ends, by the transition's reason.
+TEST_F(HomeWindow, AConnectionThatEndedByItselfSaysWhyUnderTheStatus)
+{
+    struct Row {
+        const char *name;
+        std::optional<QString> reason;
+        const char *ended;
+    };
+    const std::vector<Row> rows = {
+        {"the tunnel process died", QStringLiteral("tun2socks_exit"),
+         "The connection ended: the tunnel process stopped unexpectedly."},
+        {"the user disconnected", std::nullopt, ""},
+        {"an automatic reconnect's pause", QStringLiteral("auto_reconnect"), ""},
+    };
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const VpnState connected = connectedTo(m_nodes.first(), 65s);
+        setVpn(VpnState::disconnected(connected.withTransition(VpnStatus::disconnected, row.reason, at).transitions(), 1,
+                                      false));
+        EXPECT_TRUE(eventually([&] { return m_ui.textOf("statusText") == "You are not connected"; }));
+        const QString ended = QString::fromUtf8(row.ended);
+        EXPECT_TRUE(eventually([&] { return (m_ui.findShown("endedText") ? m_ui.textOf("endedText") : QString()) == ended; }))
+            << m_ui.textOf("endedText").toStdString();
+    }
+
+    const VpnState ended = VpnState::disconnected(
+        connectedTo(m_nodes.first(), 65s).withTransition(VpnStatus::disconnected, QStringLiteral("tun2socks_exit"), at).transitions(),
+        1, false);
+    setVpn(ended);
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("endedText") != nullptr; }));
+    click("connectButton");
+    setVpn(ended.withTransition(VpnStatus::connecting, std::nullopt, at));
+    EXPECT_TRUE(eventually([&] { return m_ui.findShown("endedText") == nullptr; })) << "a new connect clears it";
+}
+
 TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
 {
     setVpn(inStatus(VpnStatus::connected));

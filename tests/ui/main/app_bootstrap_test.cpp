@@ -3,6 +3,7 @@
 #include "providers/secure_store_provider.h"
 #include "services/encrypted_file_store.h"
 #include "services/json_preferences_store.h"
+#include "services/xray_config_file.h"
 #include "state/root_scope.h"
 #include "fixtures/fake_backend/fake_backend.h"
 #include "support/run_task.h"
@@ -79,6 +80,16 @@ TEST_F(AppBootstrapTest, RootScopeUsesTheChosenSecureStoreAndEndsWithTheView)
 
     m_view.reset();
     EXPECT_THROW(RootScope::current(), std::logic_error);
+}
+
+TEST_F(AppBootstrapTest, AnEngineConfigurationThatARunLeftBehindIsRemovedAtTheNextStart)
+{
+    const QString leftover = writeXrayConfig(Server{}, {}, xrayConfigFolder()).path;
+    ASSERT_TRUE(QFile::exists(leftover));
+
+    start();
+
+    EXPECT_FALSE(QFile::exists(leftover)) << "the node's credentials outlived the run that wrote them";
 }
 
 TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)

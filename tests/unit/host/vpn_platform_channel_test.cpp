@@ -82,6 +82,23 @@ struct ImmediateRow {
     MethodResponse expected;
 };
 
+TEST_F(VpnChannelTest, AStopMarkedAsASwitchHoldsTrafficAndAnyOtherStopIsPlain)
+{
+    const ImmediateRow rows[] = {
+        {"stopVpn", ChannelMap{{"switching", true}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelMap{{"switching", true}, {"backends", ChannelList{"https://a.example/v1", qint32(3), "https://b.example"}}},
+         MethodResponse::success(true)},
+        {"stopVpn", ChannelMap{{"switching", false}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelMap{{"switching", "yes"}}, MethodResponse::success(true)},
+        {"stopVpn", ChannelList{true}, MethodResponse::success(true)},
+        {"stopVpn", {}, MethodResponse::success(true)},
+    };
+    for (const ImmediateRow &row : rows)
+        EXPECT_EQ(call(row.method, row.arguments), row.expected);
+    EXPECT_EQ(platform.calls(), (QStringList{"stopVpnForSwitch ", "stopVpnForSwitch https://a.example/v1,https://b.example",
+                                             "stopVpn", "stopVpn", "stopVpn", "stopVpn"}));
+}
+
 TEST_F(VpnChannelTest, EveryMethodAnswersItsArgumentShapesAtOnce)
 {
     const ImmediateRow rows[] = {

@@ -37,8 +37,10 @@ NativeVpnSessionTest::NativeVpnSessionTest()
     leftovers = leftoverRole.get();
     auto resolverRole = std::make_unique<FakeHostResolver>();
     resolver = resolverRole.get();
-    m_roles = {std::move(networkRole), std::move(dnsRole),      std::move(guardRole),
-               std::move(processRole), std::move(leftoverRole), std::move(resolverRole)};
+    auto switchGuardRole = std::make_unique<FakeSwitchGuard>(&journal);
+    switchGuard = switchGuardRole.get();
+    m_roles = {std::move(networkRole), std::move(dnsRole),      std::move(guardRole),   std::move(processRole),
+               std::move(leftoverRole), std::move(resolverRole), std::move(switchGuardRole)};
 
     uplink = network->addLink("uplink0");
     network->seedRoute(uplinkDefaultRoute());

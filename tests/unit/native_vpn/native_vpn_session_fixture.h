@@ -5,6 +5,7 @@
 #include "fake_dns_config.h"
 #include "fake_host_resolver.h"
 #include "fake_ipv6_leak_guard.h"
+#include "fake_switch_guard.h"
 #include "fake_journal.h"
 #include "fake_leftover_processes.h"
 #include "fake_network_config.h"
@@ -71,6 +72,7 @@ public:
     FakeNetworkConfig *network;
     HookedDnsConfig *dns;
     FakeIpv6LeakGuard *guard;
+    FakeSwitchGuard *switchGuard;
     FakeTun2socksRunner *tun2socks;
     FakeLeftoverProcesses *leftovers;
     FakeHostResolver *resolver;

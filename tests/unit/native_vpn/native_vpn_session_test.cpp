@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -339,6 +340,63 @@ TEST_F(NativeVpnSessionTest, ATeardownWhoseWaitRunsOutGoesAheadBesideTheStuckWor
     EXPECT_TRUE(waitUntilClean());
 }
 
+TEST_F(NativeVpnSessionTest, ASwitchHoldsTrafficFromBeforeTheTunnelGoesUntilTheNextOneIsUp)
+{
+    resolver->setAddresses("api.example", {*IpAddress::parse("192.0.2.50")});
+    ASSERT_EQ(connect().kind, Kind::connected);
+    std::size_t mark = journal.entries().size();
+
+    vpn().stopVpnForSwitch({QStringLiteral("https://api.example/api/v1")});
+    const auto raised = [&](const std::string &entry) {
+        const std::vector<std::string> entries = entriesSince(mark);
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    ASSERT_TRUE(waitUntil([&] { return raised(bypassRouteText("delete")) && !vpn().isRunning(); }));
+    EXPECT_EQ(entriesSince(mark).front(), "switch guard: raise marvu 203.0.113.7") << "before anything is undone";
+    EXPECT_TRUE(waitUntil([&] { return raised("switch guard: raise marvu 192.0.2.50"); }))
+        << "then with the backend the client still asks";
+    EXPECT_TRUE(switchGuard->isRaised());
+
+    mark = journal.entries().size();
+    ASSERT_EQ(connect("203.0.113.8").kind, Kind::connected);
+    const std::vector<std::string> connecting = entriesSince(mark);
+    ASSERT_GE(connecting.size(), 3u);
+    EXPECT_EQ(connecting[0], bypassRouteText("add", "203.0.113.8"));
+    EXPECT_EQ(connecting[1], "switch guard: raise marvu 192.0.2.50 203.0.113.8") << "the next node's engine gets through";
+    EXPECT_EQ(connecting.back(), "switch guard: lower") << "once the tunnel is up";
+    EXPECT_FALSE(switchGuard->isRaised());
+
+    mark = journal.entries().size();
+    vpn().stopVpn();
+    ASSERT_TRUE(waitUntilClean());
+    for (const std::string &entry : entriesSince(mark))
+        EXPECT_EQ(entry.rfind("switch guard", 0), std::string::npos) << entry;
+}
+
+TEST_F(NativeVpnSessionTest, HeldTrafficIsLetGoByAPlainStopOrATeardownAndNothingElse)
+{
+    struct Row {
+        const char *name;
+        std::function<void(NativeVpnSession &)> end;
+    };
+    const std::vector<Row> rows = {
+        {"a plain stop", [](NativeVpnSession &session) { session.stopVpn(); }},
+        {"a teardown", [](NativeVpnSession &session) { session.teardown(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(connect().kind, Kind::connected);
+        vpn().stopVpnForSwitch({});
+        ASSERT_TRUE(waitUntil([&] { return switchGuard->isRaised() && !vpn().isRunning(); }));
+        EXPECT_EQ(addUpdateBypassRoutes({}), 0);
+        EXPECT_TRUE(switchGuard->isRaised()) << "a change of the update bypass routes keeps it";
+
+        row.end(vpn());
+        EXPECT_TRUE(waitUntil([&] { return !switchGuard->isRaised(); }));
+        EXPECT_TRUE(waitUntilClean());
+    }
+}
+
 TEST_F(NativeVpnSessionTest, TeardownUndoesARunningTunnelInOrder)
 {
     ASSERT_EQ(connect().kind, Kind::connected);
@@ -363,7 +421,7 @@ TEST_F(NativeVpnSessionTest, StartUpEndsLeftoverHelpersRemovesTheStaleDeviceThen
 
     EXPECT_THAT(journal.entries(), ElementsAre("leftovers: terminate /opt/marvu/tun2socks",
                                                "leftovers: terminate /opt/marvu/xray", "net: removeStaleTunLink marvu",
-                                               "guard: disable"));
+                                               "switch guard: lower", "guard: disable"));
     EXPECT_TRUE(leftovers->find("/opt/marvu/tun2socks").empty());
     EXPECT_EQ(network->linkIndex("marvu"), std::nullopt);
 }
