@@ -47,7 +47,9 @@ Rectangle {
         host: AppHosts.snackbar
     }
 
+    // The root is put into its window after it is made, so the dialog would find no window of its own.
     ShareFileDialog {
         sheet: AppHosts.shareSheet
+        parentWindow: root.Window.window
     }
 }

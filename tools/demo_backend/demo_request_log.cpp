@@ -7,10 +7,34 @@
 namespace marvu::demo {
 namespace {
 
+// An upload as the names of its parts: the text of a text field, the file name and size of a file.
+Json formJson(const fake::RecordedRequest &request)
+{
+    Json parts = Json::array();
+    for (const fake::FormPart &part : request.multipartParts()) {
+        Json entry{{"name", part.name.toStdString()}};
+        if (part.fileName.isEmpty()) {
+            entry["text"] = part.data.toStdString();
+        } else {
+            entry["file"] = part.fileName.toStdString();
+            entry["size"] = part.data.size();
+        }
+        parts.push_back(entry);
+    }
+    return Json{{"parts", parts}};
+}
+
 Json bodyJson(const fake::RecordedRequest &request)
 {
     if (request.body.isEmpty())
         return nullptr;
+    if (request.header("Content-Type").startsWith("multipart/form-data")) {
+        try {
+            return formJson(request);
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    }
     try {
         return parseJson(request.body, QStringLiteral("the request body"));
     } catch (const std::exception &) {
