@@ -108,6 +108,9 @@ private:
     void startClock();
     void stopClock();
     void redrawClock();
+    // Announces a change to the screen, or keeps it for when the screen shows again.
+    void redraw();
+    void showAgain();
     QList<Server> servers() const;
     VpnNotifier &vpn() const;
 
@@ -119,6 +122,7 @@ private:
     std::shared_ptr<PreferencesStore> m_preferences;
     std::optional<QString> m_dismissedExpiry;
     bool m_degradedClosed = false;
+    bool m_redrawHeld = false;
     VpnState m_vpn;
     AuthState m_auth{AuthStatus::unknown};
     std::shared_ptr<const Server> m_selected;
