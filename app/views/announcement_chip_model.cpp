@@ -50,7 +50,7 @@ void AnnouncementChipModel::rotate()
     emit changed();
 }
 
-const Announcement *AnnouncementChipModel::shown() const
+const Announcement *AnnouncementChipModel::shownAnnouncement() const
 {
     if (m_announcements.isEmpty())
         return nullptr;
@@ -59,13 +59,13 @@ const Announcement *AnnouncementChipModel::shown() const
 
 QString AnnouncementChipModel::title() const
 {
-    const Announcement *announcement = shown();
+    const Announcement *announcement = shownAnnouncement();
     return announcement ? announcement->title(languageCode()) : QString();
 }
 
 QString AnnouncementChipModel::shownId() const
 {
-    const Announcement *announcement = shown();
+    const Announcement *announcement = shownAnnouncement();
     return announcement ? announcement->id : QString();
 }
 

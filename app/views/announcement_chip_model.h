@@ -48,7 +48,7 @@ private:
     void show(const AsyncValue<QList<Announcement>> &value);
     void syncRotation();
     void rotate();
-    const Announcement *shown() const;
+    const Announcement *shownAnnouncement() const;
 
     QList<Announcement> m_announcements;
     int m_shownIndex = 0;
