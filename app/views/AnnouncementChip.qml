@@ -39,6 +39,7 @@ AbstractButton {
     AnnouncementChipModel {
         id: vm
 
+        shown: chip.visible
         onTapped: chip.tapped()
         // Titles are told apart by id: another id animates, the same one (a new language) is set.
         onChanged: {
@@ -49,7 +50,9 @@ AbstractButton {
             chip.shownId = shownId
             outgoing.text = incoming.text
             incoming.text = title
-            switching.restart()
+            // An animation draws every frame while it runs, seen or not.
+            if (chip.visible)
+                switching.restart()
         }
     }
 

@@ -45,6 +45,8 @@ Item {
         model: mapModel
         // The first pin shows in place; later moves glide.
         property bool glide: false
+        // Rests while the map is hidden (another tab or page above it): each tick draws a frame.
+        pulsing: mapModel.pulseRunning && root.visible
         pinX: mapModel.pinX
         pinY: mapModel.pinY
         Behavior on pinX { enabled: overlay.glide; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
@@ -57,15 +59,6 @@ Item {
             if (mapModel.hasPin)
                 Qt.callLater(() => overlay.glide = true)
         }
-    }
-
-    // Rests while the map is hidden (another tab or page above it): each tick draws a frame.
-    SequentialAnimation {
-        running: mapModel.pulseRunning && root.visible
-        loops: Animation.Infinite
-        onRunningChanged: if (!running) overlay.pulse = 0
-        NumberAnimation { target: overlay; property: "pulse"; from: 0; to: 1; duration: 1500 }
-        NumberAnimation { target: overlay; property: "pulse"; from: 1; to: 0; duration: 1500 }
     }
 
     TapHandler {

@@ -9,6 +9,10 @@ namespace marvu {
 AnnouncementChipModel::AnnouncementChipModel(QObject *parent) : ScreenViewModel(parent)
 {
     connect(this, &ScreenViewModel::localizationChanged, this, &AnnouncementChipModel::changed);
+    connect(this, &ScreenViewModel::shownChanged, this, [this] {
+        if (isStarted())
+            syncRotation();
+    });
 }
 
 void AnnouncementChipModel::started()
@@ -31,9 +35,10 @@ void AnnouncementChipModel::syncRotation()
     const qsizetype count = m_announcements.size();
     if (m_shownIndex >= count)
         m_shownIndex = 0;
-    if (count > 1 && !m_rotationTimer)
+    const bool rotates = count > 1 && shown();
+    if (rotates && !m_rotationTimer)
         m_rotationTimer = container().read(timerSourceProvider)->startPeriodic(rotationPeriod, [this] { rotate(); });
-    else if (count <= 1)
+    else if (!rotates)
         m_rotationTimer.reset();
 }
 
@@ -45,7 +50,7 @@ void AnnouncementChipModel::rotate()
     emit changed();
 }
 
-const Announcement *AnnouncementChipModel::shown() const
+const Announcement *AnnouncementChipModel::shownAnnouncement() const
 {
     if (m_announcements.isEmpty())
         return nullptr;
@@ -54,13 +59,13 @@ const Announcement *AnnouncementChipModel::shown() const
 
 QString AnnouncementChipModel::title() const
 {
-    const Announcement *announcement = shown();
+    const Announcement *announcement = shownAnnouncement();
     return announcement ? announcement->title(languageCode()) : QString();
 }
 
 QString AnnouncementChipModel::shownId() const
 {
-    const Announcement *announcement = shown();
+    const Announcement *announcement = shownAnnouncement();
     return announcement ? announcement->id : QString();
 }
 

@@ -14,7 +14,7 @@
 namespace marvu {
 
 // The home bar's announcement pill: the title of one announcement, moving on to the next every 5 s
-// while there are two or more. It also takes up the list present when it starts.
+// while there are two or more and the pill is shown. It also takes up the list present when it starts.
 class AnnouncementChipModel : public ScreenViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +48,7 @@ private:
     void show(const AsyncValue<QList<Announcement>> &value);
     void syncRotation();
     void rotate();
-    const Announcement *shown() const;
+    const Announcement *shownAnnouncement() const;
 
     QList<Announcement> m_announcements;
     int m_shownIndex = 0;

@@ -26,6 +26,14 @@ ScreenViewModel::ScreenViewModel(QObject *parent)
 
 ScreenViewModel::~ScreenViewModel() = default;
 
+void ScreenViewModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+}
+
 void ScreenViewModel::start(const ScreenContext &context)
 {
     if (m_context)

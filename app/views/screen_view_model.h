@@ -28,6 +28,7 @@ class ScreenViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool isChinese READ isChinese NOTIFY localizationChanged)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     explicit ScreenViewModel(QObject *parent = nullptr);
@@ -42,8 +43,15 @@ public:
     // The locale's language code as it stands ("zh", "en", ...).
     QString languageCode() const;
 
+    // The screen is on view; QML binds its item's visibility. Every change a screen shows draws a
+    // frame of the window, also under another tab or page, so a hidden screen may hold its changes
+    // back until it shows again. True unless set.
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
 signals:
     void localizationChanged();
+    void shownChanged();
 
 protected:
     // The context is set and the properties given at creation are in place.
@@ -76,6 +84,7 @@ private:
     QString m_languageCode;
     ProviderSubscription m_localeSubscription;
     AliveFlag m_alive;
+    bool m_shown = true;
 };
 
 }  // namespace marvu

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 
 namespace marvu {
 
@@ -19,19 +18,6 @@ void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapV
     painter.drawImage(QRectF(view.toView(visibleMap.topLeft()), view.toView(visibleMap.bottomRight())), world, sourceRect);
 }
 
-QImage renderWorldMapSharp(QSvgRenderer &svg, const WorldMapView &view, QSizeF viewSize, qreal devicePixelRatio)
-{
-    QImage image((viewSize * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(view.offset);
-    painter.scale(view.scale, view.scale);
-    svg.render(&painter, QRectF(0, 0, worldMapWidth, worldMapHeight));
-    painter.end();
-    return image;
-}
-
 WorldMapPicture::WorldMapPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     m_settle.setSingleShot(true);
@@ -44,9 +30,19 @@ void WorldMapPicture::setSource(const QString &source)
     if (m_source == source)
         return;
     m_source = source;
-    m_world = m_source.isEmpty() ? QImage() : WorldMapPictures::wholeWorld(m_source);
+    m_world = QImage();
+    if (!m_source.isEmpty())
+        WorldMapPictures::wholeWorld(m_source, this, [this, source](const QImage &world) { takeWholeWorld(source, world); });
     emit sourceChanged();
     viewMoved();
+}
+
+void WorldMapPicture::takeWholeWorld(const QString &source, const QImage &world)
+{
+    if (source != m_source)
+        return;
+    m_world = world;
+    update();
 }
 
 void WorldMapPicture::setViewScale(qreal scale)
@@ -103,16 +99,21 @@ void WorldMapPicture::redrawSharp()
     const QSizeF size = this->size();
     if (m_source.isEmpty() || size.isEmpty() || m_view.scale <= 0)
         return;
-    QSvgRenderer *svg = WorldMapPictures::renderer(m_source);
-    if (!svg)
-        return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    m_detail = renderWorldMapSharp(*svg, m_view, size, ratio);
-    m_detailView = m_view;
-    m_detailSize = size;
-    m_detailSource = m_source;
-    setSharp(true);
-    update();
+    const quint64 request = ++m_sharpRequest;
+    const WorldMapView view = m_view;
+    const QString source = m_source;
+    WorldMapPictures::sharpView(source, view, size, ratio, this, [this, request, view, size, source](const QImage &detail) {
+        // A view that moved meanwhile asks again once it rests.
+        if (request != m_sharpRequest || detail.isNull())
+            return;
+        m_detail = detail;
+        m_detailView = view;
+        m_detailSize = size;
+        m_detailSource = source;
+        setSharp(view == m_view && size == this->size() && source == m_source);
+        update();
+    });
 }
 
 void WorldMapPicture::paint(QPainter *painter)

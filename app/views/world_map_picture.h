@@ -8,18 +8,16 @@
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
-class QSvgRenderer;
 
 namespace marvu {
 
 // The visible part of the cached whole-world picture, scaled onto a view of `viewSize`.
 void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapView &view, QSizeF viewSize);
-// The view of `viewSize` rasterised from the SVG itself, at `devicePixelRatio`.
-QImage renderWorldMapSharp(QSvgRenderer &svg, const WorldMapView &view, QSizeF viewSize, qreal devicePixelRatio);
 
 // The map picture under the dots, for a view given as scale and offset. Rasterising the SVG takes
-// far longer than a frame, so a moving view draws the cached pictures scaled (the whole world first,
-// so the view never shows a gap); once the view has rested for a moment it is redrawn sharp.
+// far longer than a frame, so it happens on a worker thread: a moving view draws the cached pictures
+// scaled (the whole world first, so the view never shows a gap); once the view has rested for a
+// moment it is redrawn sharp. Until the whole world first comes, the sea shows through.
 class WorldMapPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -59,9 +57,9 @@ private:
     void viewMoved();
     void redrawSharp();
     void setSharp(bool sharp);
+    void takeWholeWorld(const QString &source, const QImage &world);
 
     QString m_source;
-    // Read on the GUI thread: paint() may run on the render thread.
     QImage m_world;
     WorldMapView m_view;
     QTimer m_settle;
@@ -69,6 +67,8 @@ private:
     WorldMapView m_detailView;
     QSizeF m_detailSize;
     QString m_detailSource;
+    // Counts the sharp redraws asked for; only the latest one's picture is taken.
+    quint64 m_sharpRequest = 0;
     bool m_sharp = false;
 };
 

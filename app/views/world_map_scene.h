@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace marvu {
 
 // What the map's overlay draws: the dots, which node is selected or connected, the pin and the theme.
@@ -27,10 +25,5 @@ struct WorldMapScene {
 // A new scene needs painting only when it looks different: another selection, connection, pin or
 // theme, or dots that differ in number or, at some place, in node, lock, offline flag, colour or position.
 bool needsRepaint(const WorldMapScene &previous, const WorldMapScene &next);
-
-// Paints the scene in map units with dot radius `radius`, the pulse at `pulse` (0 to 1) and the pin
-// drawn at `pinAt` (it glides apart from the scene's pin).
-void paintWorldMapScene(QPainter &painter, const WorldMapScene &scene, double radius, double pulse,
-                        std::optional<QPointF> pinAt);
 
 }  // namespace marvu

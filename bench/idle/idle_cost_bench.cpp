@@ -56,16 +56,22 @@ double cpuSeconds(qint64 pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// The X server's process (xvfb-run starts it beside us), for its share of the drawing.
+// The X server's process, for its share of the drawing: the Xvfb that serves our display (xvfb-run
+// starts it beside us; other X servers may run on the machine).
 std::optional<qint64> xServerPid()
 {
+    const QByteArray display = qgetenv("DISPLAY");
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
         if (!number)
             continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Xvfb")
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Xvfb" ||
+            !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        if (commandLine.readAll().split('\0').contains(display))
             return pid;
     }
     return std::nullopt;
@@ -139,6 +145,8 @@ public:
     {
         QThread::msleep(kSettleMs);
         const qint64 pid = m_host->processId();
+        if (pid <= 0)
+            throw std::runtime_error("marvu ended:\n" + m_host->log().toStdString());
         const qsizetype logBefore = logSize();
         const double cpuBefore = cpuSeconds(pid);
         const double xBefore = m_xServer ? cpuSeconds(*m_xServer) : 0;

@@ -1,5 +1,6 @@
-// The world map's frame costs: one pulse tick repaints the dot overlay of a full-screen map, a moving
-// view draws the cached picture scaled, and only a settled view rasterises the SVG itself.
+// The world map's frame costs: one pulse tick rewrites the halos' meshes of a full-screen map's overlay,
+// a changed scene or zoom rebuilds all its meshes, a moving view draws the cached picture scaled, and
+// only a settled view rasterises the SVG itself.
 #include "data/country_positions.h"
 #include "theme/app_palette.h"
 #include "views/world_map_dot.h"
@@ -7,6 +8,7 @@
 #include "views/world_map_picture.h"
 #include "views/world_map_pictures.h"
 #include "views/world_map_scene.h"
+#include "views/world_map_scene_node.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -56,31 +58,41 @@ WorldMapView screenView()
     return interactiveStartView(QSizeF(screenSize), defaultMapCentre());
 }
 
-// What the overlay item does on each tick of the pulse: clear its surface and paint the scene.
+// What the overlay does on each tick of the pulse: the two halos' meshes and the pin's, rewritten.
 void overlayPulseTick(benchmark::State &state)
 {
     const WorldMapScene scene = fullScene();
     const WorldMapView view = screenView();
-    QImage surface(screenSize, QImage::Format_ARGB32_Premultiplied);
+    WorldMapSceneNode node;
+    node.setView(view);
+    node.setScene(scene, 5, 1.0 / view.scale);
     double pulse = 0;
     for (auto _ : state) {
-        surface.fill(Qt::transparent);
-        QPainter painter(&surface);
-        painter.translate(view.offset);
-        painter.scale(view.scale, view.scale);
-        paintWorldMapScene(painter, scene, 5, pulse, scene.pin);
-        painter.end();
-        pulse = pulse >= 1 ? 0 : pulse + 1.0 / 90;
-        benchmark::DoNotOptimize(surface.constBits());
+        node.setPulse(pulse, scene.pin);
+        pulse = pulse >= 1 ? 0 : pulse + 1.0 / 45;
     }
     state.counters["dots"] = double(scene.dots.size());
 }
 BENCHMARK(overlayPulseTick)->Unit(benchmark::kMicrosecond);
 
+// What a changed scene or a zoom step costs the overlay: every mesh built again.
+void overlaySceneRebuild(benchmark::State &state)
+{
+    const WorldMapScene scene = fullScene();
+    const WorldMapView view = screenView();
+    WorldMapSceneNode node;
+    node.setView(view);
+    for (auto _ : state)
+        node.setScene(scene, 5, 1.0 / view.scale);
+    state.counters["dots"] = double(scene.dots.size());
+}
+BENCHMARK(overlaySceneRebuild)->Unit(benchmark::kMicrosecond);
+
 // A frame of a moving view: the cached whole world, the visible part scaled onto the screen.
 void pictureMovingFrame(benchmark::State &state)
 {
-    const QImage world = WorldMapPictures::wholeWorld(lightMap);
+    QSvgRenderer svg(lightMap);
+    const QImage world = renderWholeWorld(svg);
     const WorldMapView view = screenView();
     QImage surface(screenSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -96,10 +108,10 @@ BENCHMARK(pictureMovingFrame)->Unit(benchmark::kMicrosecond);
 // What a settled view costs once, and what a frame would cost if the SVG were rasterised per frame.
 void pictureSettledRedraw(benchmark::State &state)
 {
-    QSvgRenderer *svg = WorldMapPictures::renderer(lightMap);
+    QSvgRenderer svg(lightMap);
     const WorldMapView view = screenView();
     for (auto _ : state) {
-        const QImage detail = renderWorldMapSharp(*svg, view, QSizeF(screenSize), 1.0);
+        const QImage detail = renderWorldMapSharp(svg, view, QSizeF(screenSize), 1.0);
         benchmark::DoNotOptimize(detail.constBits());
     }
 }

@@ -14,6 +14,8 @@ Rectangle {
 
     HomeViewModel {
         id: vm
+        // Under another tab or page, the clock and the speeds draw no frames.
+        shown: page.visible
     }
 
     Item {

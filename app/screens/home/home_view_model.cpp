@@ -59,6 +59,7 @@ HomeViewModel::~HomeViewModel() = default;
 void HomeViewModel::started()
 {
     connect(this, &ScreenViewModel::localizationChanged, this, &HomeViewModel::changed);
+    connect(this, &ScreenViewModel::shownChanged, this, &HomeViewModel::showAgain);
     m_timers = container().read(timerSourceProvider);
     m_lifecycle = container().read(appLifecycleProvider);
     m_preferences = container().read(preferencesStoreProvider);
@@ -75,21 +76,21 @@ void HomeViewModel::started()
         authProvider,
         [this](const auto &, const AuthState &next) {
             m_auth = next;
-            emit changed();
+            redraw();
         },
         ListenStart::fireImmediately);
     m_selectionWatch = container().listen(
         selectedServerProvider,
         [this](const auto &, const std::shared_ptr<const Server> &next) {
             m_selected = next;
-            emit changed();
+            redraw();
         },
         ListenStart::fireImmediately);
     m_smartRouteWatch = container().listen(
         effectiveSmartRouteProvider,
         [this](const auto &, bool next) {
             m_smartRoute = next;
-            emit changed();
+            redraw();
         },
         ListenStart::fireImmediately);
     m_vpnWatch = container().listen(vpnProvider, [this](const std::optional<VpnState> &previous, const VpnState &next) {
@@ -97,7 +98,7 @@ void HomeViewModel::started()
         // The engine publishes a state for every log line; home shows none of them.
         if (previous && onlyLogLinesDiffer(*previous, next))
             return;
-        emit changed();
+        redraw();
         redrawClock();
         onVpnStateChange(previous, next);
     });
@@ -166,7 +167,27 @@ void HomeViewModel::redrawClock()
         elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - since);
     }
     m_elapsedText = marvu::elapsedText(elapsed);
-    emit clockTicked();
+    if (shown())
+        emit clockTicked();
+    else
+        m_redrawHeld = true;
+}
+
+void HomeViewModel::redraw()
+{
+    if (shown())
+        emit changed();
+    else
+        m_redrawHeld = true;
+}
+
+void HomeViewModel::showAgain()
+{
+    if (!shown() || !m_redrawHeld)
+        return;
+    m_redrawHeld = false;
+    emit changed();
+    redrawClock();
 }
 
 QString HomeViewModel::downloadText() const

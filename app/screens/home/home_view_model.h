@@ -110,6 +110,9 @@ private:
     void startClock();
     void stopClock();
     void redrawClock();
+    // Announces a change to the screen, or keeps it for when the screen shows again.
+    void redraw();
+    void showAgain();
     QList<Server> servers() const;
     VpnNotifier &vpn() const;
 
@@ -121,6 +124,7 @@ private:
     std::shared_ptr<PreferencesStore> m_preferences;
     std::optional<QString> m_dismissedExpiry;
     bool m_degradedClosed = false;
+    bool m_redrawHeld = false;
     VpnState m_vpn;
     AuthState m_auth{AuthStatus::unknown};
     std::shared_ptr<const Server> m_selected;

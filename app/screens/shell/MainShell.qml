@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Marvu
 
 // The three tabs, Home, Plans and Me, all kept loaded so switching never rebuilds a page, over a
-// bottom bar whose labels always show. A page that cannot be loaded leaves a plain notice in its place.
+// bottom bar whose labels always show. Home is made before the shell's first frame; Plans and Me are
+// made in slices between the frames after it, so they do not hold that frame back. A page that
+// cannot be loaded leaves a plain notice in its place.
 Rectangle {
     id: shell
 
@@ -34,11 +36,13 @@ Rectangle {
         id: tab
 
         property url page
+        property bool later: false
 
         Loader {
             id: loader
 
             anchors.fill: parent
+            asynchronous: tab.later
             source: tab.page
         }
 
@@ -136,11 +140,13 @@ Rectangle {
             TabPage {
                 objectName: "plansTab"
                 page: vm.plansPage
+                later: true
             }
 
             TabPage {
                 objectName: "meTab"
                 page: vm.profilePage
+                later: true
             }
         }
 

@@ -180,4 +180,22 @@ TEST_F(AnnouncementChipTest, OneOrNoneNeverTurns)
     EXPECT_EQ(m_chip.title(), "");
 }
 
+// Each turn draws a frame, so a pill nobody sees (under another tab or page) waits.
+TEST_F(AnnouncementChipTest, AHiddenPillHoldsItsTurnAndGoesOnWhenShown)
+{
+    serve(Json::array({announcement("1", "first"), announcement("2", "second")}));
+    start(nullptr);
+    m_chip.start(context());
+    ASSERT_TRUE(eventually([&] { return m_chip.hasAnnouncement(); }));
+    m_chip.setShown(false);
+    EXPECT_FALSE(m_chip.rotating());
+    m_timers->advance(20s);
+    EXPECT_EQ(m_chip.title(), "first");
+
+    m_chip.setShown(true);
+    EXPECT_TRUE(m_chip.rotating());
+    m_timers->advance(5s);
+    EXPECT_EQ(m_chip.title(), "second");
+}
+
 }  // namespace

@@ -199,6 +199,29 @@ TEST_F(HomeWindow, AConnectionThatEndedByItselfSaysWhyUnderTheStatus)
     EXPECT_TRUE(eventually([&] { return m_ui.findShown("endedText") == nullptr; })) << "a new connect clears it";
 }
 
+// Under another tab, the clock and the speeds of a connection change on; each change drawn would be
+// a frame of the whole window that nobody sees.
+TEST_F(HomeWindow, AHiddenHomeDrawsNoFrameAndCatchesUpWhenShownAgain)
+{
+    setVpn(connectedTo(m_nodes.first(), 65s).withRates(2048, 1536));
+    ASSERT_TRUE(eventually([&] { return m_ui.textOf("elapsedText") == "00 : 01 : 05"; }));
+    QQuickItem *home = m_ui.currentPage();
+    home->setVisible(false);
+    QTest::qWait(300);
+    int frames = 0;
+    QObject::connect(&m_ui.window(), &QQuickWindow::frameSwapped, &m_ui.window(), [&] { ++frames; });
+    for (int second = 1; second <= 3; ++second) {
+        m_timers->advance(1s);
+        setVpn(connectedTo(m_nodes.first(), 65s).withRates(4096 * second, 1024));
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(frames, 0);
+
+    home->setVisible(true);
+    EXPECT_TRUE(eventually([&] { return m_ui.textOf("elapsedText") == "00 : 01 : 08"; }));
+    EXPECT_EQ(m_ui.textOf("statsUpValue"), "12.0 KB/s");
+}
+
 TEST_F(HomeWindow, AnOutsideClickClosesTheDisconnectQuestionAndNothingMore)
 {
     setVpn(inStatus(VpnStatus::connected));

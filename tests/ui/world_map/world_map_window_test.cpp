@@ -12,6 +12,7 @@
 #include "views/app_hosts.h"
 #include "views/world_map_geometry.h"
 #include "views/world_map_model.h"
+#include "views/world_map_scene_node.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -28,11 +29,13 @@ using namespace marvu::test;
 
 namespace {
 
-// Colours read back from the window may differ by rounding in the GL path.
-testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
+// Colours read back from the window may differ by rounding in the GL path, and near an antialiased
+// edge by more.
+testing::AssertionResult closeTo(const QColor &actual, const QColor &expected, int tolerance = 2)
 {
-    const bool close = std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
-                       std::abs(actual.blue() - expected.blue()) <= 2;
+    const bool close = std::abs(actual.red() - expected.red()) <= tolerance &&
+                       std::abs(actual.green() - expected.green()) <= tolerance &&
+                       std::abs(actual.blue() - expected.blue()) <= tolerance;
     if (close)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << actual.name().toStdString() << " is not " << expected.name().toStdString();
@@ -42,6 +45,30 @@ QPointF placeOf(const char *code)
 {
     return projectToMap(*latLngForCountry(QString::fromLatin1(code)));
 }
+
+// A fixed scene drawn by the overlay's own meshes, one map unit to the pixel.
+class FixedSceneItem : public QQuickItem {
+public:
+    FixedSceneItem(WorldMapScene scene, double pulse, QQuickItem *parent)
+        : QQuickItem(parent), m_scene(std::move(scene)), m_pulse(pulse)
+    {
+        setFlag(ItemHasContents);
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override
+    {
+        auto *node = oldNode ? static_cast<WorldMapSceneNode *>(oldNode) : new WorldMapSceneNode;
+        node->setView(WorldMapView{});
+        node->setScene(m_scene, 10, 1.0);
+        node->setPulse(m_pulse, m_scene.pin);
+        return node;
+    }
+
+private:
+    WorldMapScene m_scene;
+    double m_pulse;
+};
 
 // The real map QML in a shown window over the doubles of what it watches.
 class WorldMapWindow : public testing::Test {
@@ -126,6 +153,24 @@ TEST_F(WorldMapWindow, ThePulseRestsWhileTheMapIsHiddenAndGoesOnWhenShown)
 
     map->parentItem()->setVisible(true);
     EXPECT_TRUE(eventually(pulseMoves));
+}
+
+// Each tick of the pulse draws a frame, so it ticks only as often as a smooth pulse needs at this
+// size, not at the display's rate.
+TEST_F(WorldMapWindow, ThePulseDrawsAtItsOwnRate)
+{
+    auth().setState(signedIn(false, QStringLiteral("JP")));
+    show(R"(WorldMap { objectName: "worldMap" })", QSize(400, 240));
+    QQuickItem *overlay = m_ui.find("worldMapOverlay");
+    ASSERT_TRUE(eventually([&] { return overlay->property("pulsing").toBool(); }));
+    const int interval = overlay->property("pulseIntervalMs").toInt();
+    EXPECT_GE(interval, 1000 / 30);
+    QTest::qWait(500);
+    int frames = 0;
+    QObject::connect(&m_ui.window(), &QQuickWindow::frameSwapped, &m_ui.window(), [&] { ++frames; });
+    QTest::qWait(1000);
+    EXPECT_GT(frames, 0) << "the pulse draws";
+    EXPECT_LE(frames, 1000 / interval + 3);
 }
 
 TEST_F(WorldMapWindow, ADragThatStartsOnADotPansAndConnectsNothing)
@@ -223,4 +268,46 @@ TEST_F(WorldMapWindow, ThePreviewDrawsTheDotsWhereTheyAreProjectedAndTakesTaps)
     EXPECT_EQ(taps.first().first().toString(), "cn-1");
 }
 
+// Each dot look, drawn at radius 10 in map units onto a grey page, at the pulse's peak.
+TEST_F(WorldMapWindow, TheOverlayDrawsEveryDotLook)
+{
+    const AppPalette palette = AppPalette::light();
+    auto dotAt = [](const char *id, QPointF at, QColor color, bool offline, bool locked) {
+        return WorldMapDot{sampleNode(id, id, "JP"), at, color, offline, locked};
+    };
+    WorldMapScene scene;
+    scene.dots = {dotAt("plain", {50, 50}, palette.success, false, false),
+                  dotAt("offline", {150, 50}, palette.warning, true, false),
+                  dotAt("locked", {250, 50}, palette.danger, false, true),
+                  dotAt("selected", {50, 150}, palette.success, false, false),
+                  dotAt("connected", {150, 150}, palette.success, false, false)};
+    scene.selectedId = QStringLiteral("selected");
+    scene.connectedId = QStringLiteral("connected");
+    scene.pin = QPointF(250, 150);
+    const QColor page(128, 128, 128);
+    m_ui.window().setColor(page);
+    ASSERT_TRUE(m_ui.show({"Item {}", QSize(300, 200)}));
+    FixedSceneItem item(scene, 1.0, m_ui.window().contentItem());
+    item.setSize(QSizeF(300, 200));
+    QImage image;
+    ASSERT_TRUE(eventually([&] {
+        image = m_ui.window().grabWindow();
+        return image.pixelColor(50, 50) == palette.success;
+    }));
+    const auto pixel = [&](QPoint at) { return image.pixelColor(at); };
+    const int edge = 8;
+
+    EXPECT_EQ(pixel({50, 50}), palette.success);
+    EXPECT_TRUE(closeTo(pixel({61, 50}), QColor(Qt::white), edge)) << "the ring, light theme";
+    EXPECT_EQ(pixel({65, 50}), page) << "no halo on a plain dot";
+    EXPECT_TRUE(closeTo(pixel({150 + 15, 50}), QColor(0xFF, 0xB3, 0x00), edge)) << "offline ring at r + 5";
+    EXPECT_TRUE(closeTo(pixel({259, 41}), QColor(117, 117, 117), edge)) << "lock badge: black at 54 % over white";
+    EXPECT_NE(pixel({50 + 14, 150}), page) << "selection halo to 1.5 r";
+    EXPECT_EQ(pixel({50 + 16, 150}), page);
+    EXPECT_NE(pixel({150 + 19, 150}), page) << "connection halo to 2 r at the pulse's peak";
+    EXPECT_EQ(pixel({150 + 21, 150}), page);
+    EXPECT_TRUE(closeTo(pixel({250, 150}), QColor(0x4F, 0xC3, 0xF7))) << "the pin";
+    EXPECT_NE(pixel({250 + 21, 150}), page) << "pin halo to 2.2 r at the pulse's peak";
+    EXPECT_EQ(pixel({250 + 23, 150}), page);
+}
 }  // namespace

@@ -4,11 +4,6 @@
 #include "views/world_map_geometry.h"
 #include "views/world_map_scene.h"
 
-#include <QImage>
-#include <QPainter>
-
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 using namespace marvu;
@@ -122,55 +117,6 @@ TEST(WorldMapScene, RepaintsOnlyWhenTheSceneLooksDifferent)
     WorldMapScene otherName = base;
     otherName.dots[0].server.nameEn = QStringLiteral("renamed");
     EXPECT_FALSE(needsRepaint(base, otherName)) << "a field the map does not draw";
-}
-
-QColor pixel(const QImage &image, QPointF at)
-{
-    return image.pixelColor(at.toPoint());
-}
-
-// Edges are antialiased, so a pixel near one may be a little off.
-testing::AssertionResult closeTo(const QColor &actual, const QColor &expected)
-{
-    const int tolerance = 8;
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << actual.name().toStdString() << " is not " << expected.name().toStdString();
-}
-
-// Each dot look, painted at radius 10 in map units onto a grey page.
-TEST(WorldMapScene, PaintsEveryDotLook)
-{
-    auto dotAt = [](const char *id, QPointF at, QColor color, bool offline, bool locked) {
-        return WorldMapDot{sampleNode(id, id, "JP"), at, color, offline, locked};
-    };
-    WorldMapScene scene;
-    scene.dots = {dotAt("plain", {50, 50}, palette.success, false, false),
-                  dotAt("offline", {150, 50}, palette.warning, true, false),
-                  dotAt("locked", {250, 50}, palette.danger, false, true),
-                  dotAt("selected", {50, 150}, palette.success, false, false),
-                  dotAt("connected", {150, 150}, palette.success, false, false)};
-    scene.selectedId = QStringLiteral("selected");
-    scene.connectedId = QStringLiteral("connected");
-    scene.pin = QPointF(250, 150);
-    const QColor page(128, 128, 128);
-    QImage image(300, 200, QImage::Format_ARGB32);
-    image.fill(page);
-    QPainter painter(&image);
-    paintWorldMapScene(painter, scene, 10, 1.0, QPointF(250, 150));
-    painter.end();
-
-    EXPECT_EQ(pixel(image, {50, 50}), palette.success);
-    EXPECT_TRUE(closeTo(pixel(image, {61, 50}), QColor(Qt::white))) << "the ring, light theme";
-    EXPECT_EQ(pixel(image, {65, 50}), page) << "no halo on a plain dot";
-    EXPECT_TRUE(closeTo(pixel(image, {150 + 15, 50}), QColor(0xFF, 0xB3, 0x00))) << "offline ring at r + 5";
-    EXPECT_TRUE(closeTo(pixel(image, {259, 41}), QColor(117, 117, 117))) << "lock badge: black at 54 % over white";
-    EXPECT_NE(pixel(image, {50 + 14, 150}), page) << "selection halo to 1.5 r";
-    EXPECT_EQ(pixel(image, {50 + 16, 150}), page);
-    EXPECT_NE(pixel(image, {150 + 19, 150}), page) << "connection halo to 2 r at the pulse's peak";
-    EXPECT_EQ(pixel(image, {250, 150}), QColor(0x4F, 0xC3, 0xF7)) << "the pin";
-    EXPECT_NE(pixel(image, {250 + 21, 150}), page) << "pin halo to 2.2 r at the pulse's peak";
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "views/world_map_pulse.h"
+
+#include <gtest/gtest.h>
+
+using namespace marvu;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(WorldMapPulse, RisesForHalfAPeriodFallsForTheOtherAndRepeats)
+{
+    struct Case {
+        qint64 elapsedMs;
+        double pulse;
+    };
+    const Case cases[] = {{0, 0}, {750, 0.5}, {1500, 1}, {2250, 0.5}, {3000, 0}, {3750, 0.5}, {-10, 0}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(pulseAt(c.elapsedMs), c.pulse) << c.elapsedMs;
+}
+
+TEST(WorldMapPulse, FramesComeAsOftenAsAQuarterPixelStepNeedsWithinEightToThirtyASecond)
+{
+    struct Case {
+        double travelPixels;
+        std::chrono::milliseconds interval;
+    };
+    const Case cases[] = {
+        {6, 62ms},      // 24 steps of a quarter pixel over 1500 ms
+        {10, 37ms},     // 40 steps
+        {100, 33ms},    // would need 400 a second: 30 at most
+        {1, 125ms},     // would need under 3 a second: 8 at least
+        {0, 125ms},     // nothing moves: the slowest rate
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pulseFrameInterval(c.travelPixels), c.interval) << c.travelPixels;
+}
+
+}  // namespace
