@@ -14,6 +14,11 @@ from gi.repository import Atspi  # noqa: E402
 # Generous: a loaded two-core machine may take long; nothing here measures speed.
 PATIENCE_S = 60
 POLL_S = 0.2
+# Every call over the bus ends by then, answered or not: a client that stopped answering makes a case
+# fail with its reason instead of waiting for ever. An application still starting gets the longer one.
+BUS_CALL_TIMEOUT_MS = 10000
+BUS_STARTUP_TIMEOUT_MS = 30000
+Atspi.set_timeout(BUS_CALL_TIMEOUT_MS, BUS_STARTUP_TIMEOUT_MS)
 
 BUTTON_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "list item", "menu item",
                 "page tab", "switch"}
@@ -148,6 +153,14 @@ class Screen:
             application.set_cache_mask(Atspi.Cache.NONE)
             return application
         return None
+
+    def window_extents(self):
+        """Where the client's window is on the screen: x, y, width and height."""
+        def frame():
+            application = self.application()
+            return application.get_child_at_index(0) if application is not None else None
+
+        return eventually("the client's window", frame).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
 
     def items(self):
         application = self.application()
