@@ -204,11 +204,31 @@ class Screen:
 
     def press(self, name, timeout=PATIENCE_S):
         """Presses the showing control of that name once it is there and enabled."""
-        item = eventually("%r to be pressable; showing: %s" % (name, "…"),
-                          lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
-                          timeout)
+        try:
+            item = eventually("%r to be pressable" % name,
+                              lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
+                              timeout)
+        except NotFound as error:
+            raise NotFound("%s; showing: %s" % (error, self.describe())) from None
         item.press()
         return item
+
+    def scroll_to(self, name=None, roles=None, contains=None, timeout=PATIENCE_S):
+        """Turns the mouse wheel over the middle of the window, down, until the item shows; the item."""
+        extents = self.window_extents()
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+
+        def shown_after_a_turn():
+            found = next(iter(self.find(name, roles, contains)), None)
+            if found is None:
+                Atspi.generate_mouse_event(x, y, "b5c")
+            return found
+
+        what = repr(name) if name is not None else "containing %r" % contains
+        try:
+            return eventually(what + " to show by scrolling down", shown_after_a_turn, timeout)
+        except NotFound as error:
+            raise NotFound("%s; showing: %s" % (error, self.describe())) from None
 
     def field(self, name, timeout=PATIENCE_S):
         return self.wait_for(name, FIELD_ROLES, timeout=timeout)

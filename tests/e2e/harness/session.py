@@ -286,6 +286,31 @@ def install_client(folder):
     return result.stdout.strip().splitlines()[-1]
 
 
+def _ask_bus(bus, destination, path, method, *arguments):
+    """A call with dbus-send, bounded; its printed reply, or None."""
+    asked = subprocess.run(["dbus-send", bus, "--print-reply", "--reply-timeout=5000", "--dest=" + destination, path,
+                            method, *arguments], capture_output=True, text=True, timeout=30)
+    return asked.stdout if asked.returncode == 0 else None
+
+
+def _has_owner(bus, name):
+    reply = _ask_bus(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                     "string:" + name)
+    return reply is not None and "boolean true" in reply
+
+
+def accessibility_bus_ready():
+    """Whether the accessibility bus is there and its registry answers. The launcher's name is asked
+    after without starting anything: the session bus would start a second launcher for a call to it. A
+    client that meets no registry at its start stays off the bus for good."""
+    if not _has_owner("--session", "org.a11y.Bus"):
+        return False
+    reply = _ask_bus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    address = reply.split('"')[1] if reply and reply.count('"') >= 2 else None
+    return address is not None and _ask_bus("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                            "org.freedesktop.DBus.Peer.Ping") is not None
+
+
 class Session:
     """An X display, the accessibility bus, the demo backend and the installed client."""
 
@@ -305,10 +330,17 @@ class Session:
             runtime_dir = os.path.join(self.folder, "runtime")
             os.makedirs(runtime_dir, mode=0o700)
             os.environ["XDG_RUNTIME_DIR"] = runtime_dir
+            # What the session bus starts on demand (the registry) gets this session's display and folder.
+            subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display.name,
+                            "XDG_RUNTIME_DIR=" + runtime_dir], check=True, capture_output=True, timeout=30)
             # In a process group of its own: the bus's daemon and registry end with it.
             self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         env=dict(os.environ), stderr=subprocess.DEVNULL, start_new_session=True)
+                                         env=dict(os.environ), stderr=open(os.path.join(self.folder, "bus.log"), "w"),
+                                         start_new_session=True)
             self._stack.append(self._stop_bus)
+            # A program that asks for the bus before it is there (this harness, the client) gets a second
+            # launcher started by the session bus, or none, and may never meet the other.
+            eventually("the accessibility bus and its registry to start", accessibility_bus_ready)
             self.install_folder = install_client(self.folder)
             self.backend = DemoBackend(self.folder, self.install_folder, update_offer)
             self._stack.append(self.backend.stop)
@@ -339,7 +371,7 @@ class Session:
     def keep_logs(self, name):
         """Copies the client's output, the demo backend's log and request log next to the screenshots."""
         os.makedirs(self.artifacts_dir, exist_ok=True)
-        for source in ("client.log", "demo_backend.log", "requests.jsonl"):
+        for source in ("client.log", "demo_backend.log", "requests.jsonl", "bus.log"):
             path = os.path.join(self.folder, source)
             if os.path.exists(path):
                 shutil.copy(path, os.path.join(self.artifacts_dir, "%s.%s" % (name, source)))
