@@ -18,7 +18,7 @@ import time
 import urllib.request
 import zlib
 
-from .screen import PATIENCE_S, Screen, eventually
+from .screen import PATIENCE_S, NotFound, Screen, eventually
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 # Installing an up-to-date build copies it; other cases may be installing beside this one.
@@ -304,11 +304,15 @@ def accessibility_bus_ready():
     after without starting anything: the session bus would start a second launcher for a call to it. A
     client that meets no registry at its start stays off the bus for good."""
     if not _has_owner("--session", "org.a11y.Bus"):
-        return False
+        raise AssertionError("the launcher does not hold its name on the session bus")
     reply = _ask_bus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
     address = reply.split('"')[1] if reply and reply.count('"') >= 2 else None
-    return address is not None and _ask_bus("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                            "org.freedesktop.DBus.Peer.Ping") is not None
+    if address is None:
+        raise AssertionError("the launcher gives no address: %r" % reply)
+    if _ask_bus("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                "org.freedesktop.DBus.Peer.Ping") is None:
+        raise AssertionError("the registry does not answer on " + address)
+    return True
 
 
 class Session:
@@ -333,14 +337,7 @@ class Session:
             # What the session bus starts on demand (the registry) gets this session's display and folder.
             subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display.name,
                             "XDG_RUNTIME_DIR=" + runtime_dir], check=True, capture_output=True, timeout=30)
-            # In a process group of its own: the bus's daemon and registry end with it.
-            self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         env=dict(os.environ), stderr=open(os.path.join(self.folder, "bus.log"), "w"),
-                                         start_new_session=True)
-            self._stack.append(self._stop_bus)
-            # A program that asks for the bus before it is there (this harness, the client) gets a second
-            # launcher started by the session bus, or none, and may never meet the other.
-            eventually("the accessibility bus and its registry to start", accessibility_bus_ready)
+            self._start_accessibility_bus()
             self.install_folder = install_client(self.folder)
             self.backend = DemoBackend(self.folder, self.install_folder, update_offer)
             self._stack.append(self.backend.stop)
@@ -353,6 +350,27 @@ class Session:
     @property
     def screen(self):
         return self.client.screen
+
+    def _start_accessibility_bus(self):
+        """Starts the accessibility bus and waits for it and its registry to answer; a launcher that
+        does not get there in time is ended and started again."""
+        attempts = 3
+        for attempt in range(1, attempts + 1):
+            # In a process group of its own: the bus's daemon and registry end with it.
+            self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         env=dict(os.environ), stderr=open(os.path.join(self.folder, "bus.log"), "a"),
+                                         start_new_session=True)
+            try:
+                # A program that asks for the bus before it is there (this harness, the client) gets a
+                # second launcher started by the session bus, or none, and may never meet the other.
+                eventually("the accessibility bus and its registry to start", accessibility_bus_ready,
+                           PATIENCE_S / attempts)
+                self._stack.append(self._stop_bus)
+                return
+            except NotFound:
+                self._stop_bus()
+                if attempt == attempts:
+                    raise
 
     def _stop_bus(self):
         try:
