@@ -17,9 +17,10 @@ class Settings(ClientCase):
         self.screen.wait_for("深色")
         self.assertFalse(self.screen.shows("Light"), "English texts remain: " + self.screen.describe())
         self.screen.press("返回")
-        self.screen.wait_for("退出登录")
-        self.screen.wait_for("首页")
+        self.screen.wait_for("主页", roles={"page tab"})
+        self.screen.scroll_to("退出登录", roles=BUTTON_ROLES)
 
+        self.screen.scroll_to("设置", roles=BUTTON_ROLES, upward=True)
         self.screen.press("设置")
         self.screen.press("English")
         self.screen.wait_for("Light")

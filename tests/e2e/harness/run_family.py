@@ -40,7 +40,7 @@ def missing_requirement():
         return "not running as root (the client's VPN session needs a private network namespace)"
     if subprocess.run(["unshare", "--net", "--mount", "true"], capture_output=True).returncode != 0:
         return "unshare --net --mount is not permitted here"
-    for program in ("Xvfb", "dbus-run-session", "xclip"):
+    for program in ("Xvfb", "xclip", "dbus-run-session", "dbus-send", "dbus-update-activation-environment"):
         if shutil.which(program) is None:
             return program + " is not installed (scripts/setup-deps)"
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):

@@ -213,20 +213,22 @@ class Screen:
         item.press()
         return item
 
-    def scroll_to(self, name=None, roles=None, contains=None, timeout=PATIENCE_S):
-        """Turns the mouse wheel over the middle of the window, down, until the item shows; the item."""
+    def scroll_to(self, name=None, roles=None, contains=None, timeout=PATIENCE_S, upward=False):
+        """Turns the mouse wheel over the middle of the window, down (or up), until the item shows; the
+        item."""
         extents = self.window_extents()
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
 
         def shown_after_a_turn():
             found = next(iter(self.find(name, roles, contains)), None)
             if found is None:
-                Atspi.generate_mouse_event(x, y, "b5c")
+                Atspi.generate_mouse_event(x, y, "b4c" if upward else "b5c")
             return found
 
         what = repr(name) if name is not None else "containing %r" % contains
         try:
-            return eventually(what + " to show by scrolling down", shown_after_a_turn, timeout)
+            return eventually("%s to show by scrolling %s" % (what, "up" if upward else "down"), shown_after_a_turn,
+                              timeout)
         except NotFound as error:
             raise NotFound("%s; showing: %s" % (error, self.describe())) from None
 
