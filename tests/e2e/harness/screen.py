@@ -261,7 +261,8 @@ class Screen:
         Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
 
     def key(self, combination):
-        """Presses a key, possibly with modifiers: "Escape", "Tab", "ctrl+a"."""
+        """Presses a key, possibly with modifiers: "Escape", "Tab", "ctrl+a". Keys go to the window that
+        has the keyboard: a press through the bus does not give it that, a click into the window does."""
         *modifiers, key = combination.split("+")
         codes = [_keycode(name) for name in modifiers]
         for code in codes:
