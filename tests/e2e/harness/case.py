@@ -1,5 +1,6 @@
 """The base of every acceptance case: a fresh session per test, a screenshot and the logs on failure."""
 
+import glob
 import os
 import re
 import unittest
@@ -29,6 +30,9 @@ class ClientCase(unittest.TestCase):
         watchdog = Watchdog(self.id(), self.time_limit_s, self._ran_over).start()
         self.addCleanup(watchdog.cancel)
         artifacts = os.environ.get("MARVU_E2E_ARTIFACTS") or os.path.join(build_dir(), "tests", "e2e", "artifacts")
+        # What an earlier run of this test left belongs to that run.
+        for stale in glob.glob(os.path.join(glob.escape(artifacts), glob.escape(name) + ".*")):
+            os.remove(stale)
         self.session = Session(name, artifacts, self.update_offer)
         self.addCleanup(self.session.close)
         self.addCleanup(self._keep_evidence_on_failure)
