@@ -373,11 +373,18 @@ class Session:
                     raise
 
     def _stop_bus(self):
-        try:
-            os.killpg(self._bus.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        self._bus.wait(timeout=30)
+        # The bus is the harness's, not the client under test: one that does not end when asked is ended.
+        for ending, patience_s in ((signal.SIGTERM, 10), (signal.SIGKILL, 30)):
+            try:
+                os.killpg(self._bus.pid, ending)
+            except ProcessLookupError:
+                pass
+            try:
+                self._bus.wait(timeout=patience_s)
+                return
+            except subprocess.TimeoutExpired:
+                if ending == signal.SIGKILL:
+                    raise
 
     def screenshot(self, name):
         """Saves what the display shows as <artifacts>/<name>.png and returns the path."""
