@@ -1,6 +1,6 @@
 """The Me tab: settings (language and theme redraw), about with the hidden log viewer, and log out."""
 
-from harness import ClientCase, eventually
+from harness import BUTTON_ROLES, ClientCase, eventually
 
 
 class Settings(ClientCase):
@@ -17,9 +17,10 @@ class Settings(ClientCase):
         self.screen.wait_for("深色")
         self.assertFalse(self.screen.shows("Light"), "English texts remain: " + self.screen.describe())
         self.screen.press("返回")
-        self.screen.wait_for("退出登录")
-        self.screen.wait_for("首页")
+        self.screen.wait_for("主页", roles={"page tab"})
+        self.screen.scroll_to("退出登录", roles=BUTTON_ROLES)
 
+        self.screen.scroll_to("设置", roles=BUTTON_ROLES, upward=True)
         self.screen.press("设置")
         self.screen.press("English")
         self.screen.wait_for("Light")
@@ -42,6 +43,7 @@ class About(ClientCase):
     def test_seven_taps_on_the_version_open_the_log_viewer(self):
         self.sign_in_to_home("demo", "demo-pass")
         self.screen.press("Me")
+        self.screen.scroll_to("About", roles=BUTTON_ROLES)
         self.screen.press("About")
         version = self.screen.wait_for(contains="1.0.7", roles={"label", "static"})
         for _ in range(6):
@@ -57,6 +59,7 @@ class LogOut(ClientCase):
     def test_log_out_ends_the_session_and_a_restart_stays_signed_out(self):
         self.sign_in_to_home("demo", "demo-pass")
         self.screen.press("Me")
+        self.screen.scroll_to("Log Out", roles=BUTTON_ROLES)
         self.screen.press("Log Out")
         self.screen.wait_for("Sign In")
         self.backend.wait_for_request("POST", "/api/v1/auth/logout")

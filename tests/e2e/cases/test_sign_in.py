@@ -1,6 +1,7 @@
 """The login screen: refused sign-ins, registration, guest browsing and the device choice."""
 
 import subprocess
+import time
 
 from harness import ClientCase
 
@@ -18,7 +19,8 @@ class RefusedSignIn(ClientCase):
     def test_a_blocked_account_is_refused(self):
         self.skip_introduction()
         self.sign_in("blocked", "blocked-pass")
-        self.screen.wait_for(contains="blocked")
+        # The blocked account's message is the same Chinese text in both languages.
+        self.screen.wait_for(contains="此账号已被封禁")
         self.assertTrue(self.screen.shows("Sign In"))
         self.assertEqual([each["status"] for each in self.backend.requests("POST", "/api/v1/auth/login")], [403])
 
@@ -36,7 +38,7 @@ class Registration(ClientCase):
         self.screen.press("Don't have an account? Register")
         self.assertEqual(self.screen.field("Referral Code (optional)").text(), "K7PQ2X")
         self.screen.type_into("Username", "newperson1")
-        self.screen.type_into("Password", "a-good-password")
+        self.screen.type_into_password("a-good-password")
         self.screen.press("Create Account")
         self.wait_for_home()
         [registration] = self.backend.requests("POST", "/api/v1/auth/register")
@@ -69,15 +71,20 @@ class DeviceChoice(ClientCase):
     def test_a_crowded_account_picks_which_devices_to_sign_out(self):
         self.skip_introduction()
         self.sign_in("crowded", "crowded-pass")
-        confirm = self.screen.button("Sign out selected")
-        self.assertFalse(confirm.enabled, "nothing is picked yet")
-        for label in ("Old desktop", "Living room"):
+        # Five devices on a limit of three: three must go before the sign-in goes on. (The bus calls the
+        # unready button enabled, so what is checked is that pressing it does nothing.)
+        self.screen.button("Sign out selected")
+        for count, label in enumerate(("Old desktop", "Living room", "Chrome on a Mac")):
+            self.screen.press("Sign out selected")
+            time.sleep(1)
+            self.assertEqual(self.backend.requests("POST", "/api/v1/auth/kick-and-login"), [],
+                             "signed out with %d of 3 devices picked" % count)
             self.screen.wait_for(label, roles={"check box"}).press()
         self.screen.press("Sign out selected")
         self.wait_for_home()
         [kick] = self.backend.requests("POST", "/api/v1/auth/kick-and-login")
         self.assertEqual(kick["status"], 200)
         body = str(kick["body"])
-        self.assertIn("dev-crowded-3", body)
-        self.assertIn("dev-crowded-4", body)
+        for picked in ("dev-crowded-3", "dev-crowded-4", "dev-crowded-5"):
+            self.assertIn(picked, body)
         self.assertNotIn("dev-crowded-1", body)

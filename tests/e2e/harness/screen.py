@@ -14,6 +14,11 @@ from gi.repository import Atspi  # noqa: E402
 # Generous: a loaded two-core machine may take long; nothing here measures speed.
 PATIENCE_S = 60
 POLL_S = 0.2
+# Every call over the bus ends by then, answered or not: a client that stopped answering makes a case
+# fail with its reason instead of waiting for ever. An application still starting gets the longer one.
+BUS_CALL_TIMEOUT_MS = 10000
+BUS_STARTUP_TIMEOUT_MS = 30000
+Atspi.set_timeout(BUS_CALL_TIMEOUT_MS, BUS_STARTUP_TIMEOUT_MS)
 
 BUTTON_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "list item", "menu item",
                 "page tab", "switch"}
@@ -149,6 +154,14 @@ class Screen:
             return application
         return None
 
+    def window_extents(self):
+        """Where the client's window is on the screen: x, y, width and height."""
+        def frame():
+            application = self.application()
+            return application.get_child_at_index(0) if application is not None else None
+
+        return eventually("the client's window", frame).get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+
     def items(self):
         application = self.application()
         if application is None:
@@ -191,11 +204,33 @@ class Screen:
 
     def press(self, name, timeout=PATIENCE_S):
         """Presses the showing control of that name once it is there and enabled."""
-        item = eventually("%r to be pressable; showing: %s" % (name, "…"),
-                          lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
-                          timeout)
+        try:
+            item = eventually("%r to be pressable" % name,
+                              lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
+                              timeout)
+        except NotFound as error:
+            raise NotFound("%s; showing: %s" % (error, self.describe())) from None
         item.press()
         return item
+
+    def scroll_to(self, name=None, roles=None, contains=None, timeout=PATIENCE_S, upward=False):
+        """Turns the mouse wheel over the middle of the window, down (or up), until the item shows; the
+        item."""
+        extents = self.window_extents()
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+
+        def shown_after_a_turn():
+            found = next(iter(self.find(name, roles, contains)), None)
+            if found is None:
+                Atspi.generate_mouse_event(x, y, "b4c" if upward else "b5c")
+            return found
+
+        what = repr(name) if name is not None else "containing %r" % contains
+        try:
+            return eventually("%s to show by scrolling %s" % (what, "up" if upward else "down"), shown_after_a_turn,
+                              timeout)
+        except NotFound as error:
+            raise NotFound("%s; showing: %s" % (error, self.describe())) from None
 
     def field(self, name, timeout=PATIENCE_S):
         return self.wait_for(name, FIELD_ROLES, timeout=timeout)
@@ -226,7 +261,8 @@ class Screen:
         Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
 
     def key(self, combination):
-        """Presses a key, possibly with modifiers: "Escape", "Tab", "ctrl+a"."""
+        """Presses a key, possibly with modifiers: "Escape", "Tab", "ctrl+a". Keys go to the window that
+        has the keyboard: a press through the bus does not give it that, a click into the window does."""
         *modifiers, key = combination.split("+")
         codes = [_keycode(name) for name in modifiers]
         for code in codes:

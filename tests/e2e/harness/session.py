@@ -8,6 +8,7 @@ scripts/install-private into a folder of its own, with its own HOME and XDG fold
 
 import json
 import os
+import select
 import shutil
 import signal
 import struct
@@ -17,9 +18,18 @@ import time
 import urllib.request
 import zlib
 
-from .screen import PATIENCE_S, Screen, eventually
+from .screen import PATIENCE_S, NotFound, Screen, eventually
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+# Installing an up-to-date build copies it; other cases may be installing beside this one.
+INSTALL_TIMEOUT_S = 180
+
+_open_sessions = []
+
+
+def open_sessions():
+    """The sessions made and not yet closed in this process, the newest last."""
+    return list(_open_sessions)
 
 
 def build_dir():
@@ -39,10 +49,11 @@ class XDisplay:
              "-fbdir", self.framebuffer_dir], pass_fds=[write_end],
             stderr=open(os.path.join(folder, "xvfb.log"), "w"))
         os.close(write_end)
-        with os.fdopen(read_end) as answer:
-            number = answer.readline().strip()
+        number = PipeLines(read_end).next(PATIENCE_S)
+        os.close(read_end)
         if not number:
-            raise RuntimeError("Xvfb did not start")
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start within %d s" % PATIENCE_S)
         self.name = ":" + number
 
     def screenshot(self, path):
@@ -84,6 +95,28 @@ def read_xwd(data):
     return width, height, rows
 
 
+class PipeLines:
+    """The lines a child writes to a pipe, each waited for at most a given time."""
+
+    def __init__(self, fd):
+        self.fd = fd
+        self.pending = b""
+
+    def next(self, timeout):
+        """The next line without its end, or None at the pipe's end or once timeout seconds have passed."""
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                return None
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode("utf-8", "replace")
+
+
 def write_png(path, width, height, rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -105,17 +138,22 @@ class DemoBackend:
         if update_offer:
             arguments += ["--update-offer", update_offer]
         self._stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=self._stderr, text=True)
+        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=self._stderr)
         self.variables = {}
-        for line in self.process.stdout:
+        lines = PipeLines(self.process.stdout.fileno())
+        deadline = time.monotonic() + PATIENCE_S
+        while True:
+            line = lines.next(deadline - time.monotonic())
+            if line is None:
+                self.process.kill()
+                raise RuntimeError("the demo backend was not ready within %d s: %s"
+                                   % (PATIENCE_S, open(self.stderr_path).read()[-4000:]))
             line = line.strip()
             if line == "# ready":
                 break
             name, separator, value = line.partition("=")
             if separator and name.startswith("MARVU_"):
                 self.variables[name] = value
-        else:
-            raise RuntimeError("the demo backend ended before it was ready: " + open(self.stderr_path).read())
         self.origin = self.variables["MARVU_API_BASE"][: -len("/api/v1")]
 
     def requests(self, method=None, path=None):
@@ -237,11 +275,44 @@ def install_client(folder):
     """scripts/install-private install <build> into a folder of this session; returns the folder."""
     install_folder = os.path.join(folder, "install")
     environment = dict(os.environ, MARVU_INSTALL_DIR=install_folder)
-    result = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "install-private"), "install", build_dir()],
-                            env=environment, capture_output=True, text=True)
+    try:
+        result = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "install-private"), "install", build_dir()],
+                                env=environment, capture_output=True, text=True, timeout=INSTALL_TIMEOUT_S)
+    except subprocess.TimeoutExpired as error:
+        raise RuntimeError("install-private did not finish within %d s: %s"
+                           % (INSTALL_TIMEOUT_S, (error.stderr or b"")[-4000:])) from None
     if result.returncode != 0:
         raise RuntimeError("install-private failed: " + result.stderr[-4000:])
     return result.stdout.strip().splitlines()[-1]
+
+
+def _ask_bus(bus, destination, path, method, *arguments):
+    """A call with dbus-send, bounded; its printed reply, or None."""
+    asked = subprocess.run(["dbus-send", bus, "--print-reply", "--reply-timeout=5000", "--dest=" + destination, path,
+                            method, *arguments], capture_output=True, text=True, timeout=30)
+    return asked.stdout if asked.returncode == 0 else None
+
+
+def _has_owner(bus, name):
+    reply = _ask_bus(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                     "string:" + name)
+    return reply is not None and "boolean true" in reply
+
+
+def accessibility_bus_ready():
+    """Whether the accessibility bus is there and its registry answers. The launcher's name is asked
+    after without starting anything: the session bus would start a second launcher for a call to it. A
+    client that meets no registry at its start stays off the bus for good."""
+    if not _has_owner("--session", "org.a11y.Bus"):
+        raise AssertionError("the launcher does not hold its name on the session bus")
+    reply = _ask_bus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    address = reply.split('"')[1] if reply and reply.count('"') >= 2 else None
+    if address is None:
+        raise AssertionError("the launcher gives no address: %r" % reply)
+    if _ask_bus("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                "org.freedesktop.DBus.Peer.Ping") is None:
+        raise AssertionError("the registry does not answer on " + address)
+    return True
 
 
 class Session:
@@ -253,6 +324,7 @@ class Session:
         os.chmod(self.folder, 0o755)
         self.artifacts_dir = artifacts_dir or self.folder
         self._stack = []
+        _open_sessions.append(self)
         try:
             self.display = XDisplay(self.folder)
             self._stack.append(self.display.stop)
@@ -262,10 +334,10 @@ class Session:
             runtime_dir = os.path.join(self.folder, "runtime")
             os.makedirs(runtime_dir, mode=0o700)
             os.environ["XDG_RUNTIME_DIR"] = runtime_dir
-            # In a process group of its own: the bus's daemon and registry end with it.
-            self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         env=dict(os.environ), stderr=subprocess.DEVNULL, start_new_session=True)
-            self._stack.append(self._stop_bus)
+            # What the session bus starts on demand (the registry) gets this session's display and folder.
+            subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display.name,
+                            "XDG_RUNTIME_DIR=" + runtime_dir], check=True, capture_output=True, timeout=30)
+            self._start_accessibility_bus()
             self.install_folder = install_client(self.folder)
             self.backend = DemoBackend(self.folder, self.install_folder, update_offer)
             self._stack.append(self.backend.stop)
@@ -279,12 +351,40 @@ class Session:
     def screen(self):
         return self.client.screen
 
+    def _start_accessibility_bus(self):
+        """Starts the accessibility bus and waits for it and its registry to answer; a launcher that
+        does not get there in time is ended and started again."""
+        attempts = 3
+        for attempt in range(1, attempts + 1):
+            # In a process group of its own: the bus's daemon and registry end with it.
+            self._bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         env=dict(os.environ), stderr=open(os.path.join(self.folder, "bus.log"), "a"),
+                                         start_new_session=True)
+            try:
+                # A program that asks for the bus before it is there (this harness, the client) gets a
+                # second launcher started by the session bus, or none, and may never meet the other.
+                eventually("the accessibility bus and its registry to start", accessibility_bus_ready,
+                           PATIENCE_S / attempts)
+                self._stack.append(self._stop_bus)
+                return
+            except NotFound:
+                self._stop_bus()
+                if attempt == attempts:
+                    raise
+
     def _stop_bus(self):
-        try:
-            os.killpg(self._bus.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        self._bus.wait(timeout=30)
+        # The bus is the harness's, not the client under test: one that does not end when asked is ended.
+        for ending, patience_s in ((signal.SIGTERM, 10), (signal.SIGKILL, 30)):
+            try:
+                os.killpg(self._bus.pid, ending)
+            except ProcessLookupError:
+                pass
+            try:
+                self._bus.wait(timeout=patience_s)
+                return
+            except subprocess.TimeoutExpired:
+                if ending == signal.SIGKILL:
+                    raise
 
     def screenshot(self, name):
         """Saves what the display shows as <artifacts>/<name>.png and returns the path."""
@@ -296,12 +396,40 @@ class Session:
     def keep_logs(self, name):
         """Copies the client's output, the demo backend's log and request log next to the screenshots."""
         os.makedirs(self.artifacts_dir, exist_ok=True)
-        for source in ("client.log", "demo_backend.log", "requests.jsonl"):
+        for source in ("client.log", "demo_backend.log", "requests.jsonl", "bus.log"):
             path = os.path.join(self.folder, source)
             if os.path.exists(path):
                 shutil.copy(path, os.path.join(self.artifacts_dir, "%s.%s" % (name, source)))
 
+    def keep_evidence(self, name, message=None):
+        """On a failure: the screenshot and the logs, and why, next to each other in the artifacts."""
+        try:
+            print("screenshot of the failure: %s" % self.screenshot(name), flush=True)
+        except Exception as error:
+            print("no screenshot: %s" % error, flush=True)
+        self.keep_logs(name)
+        if message:
+            with open(os.path.join(self.artifacts_dir, name + ".reason.txt"), "w") as reason:
+                reason.write(message + "\n")
+
+    def abort(self):
+        """Ends every process of the session at once, without waiting on any of them to agree."""
+        for owner, attribute in ((getattr(self, "client", None), "process"), (getattr(self, "backend", None), "process"),
+                                 (getattr(self, "display", None), "process")):
+            process = getattr(owner, attribute, None) if owner is not None else None
+            if process is not None and process.poll() is None:
+                process.kill()
+        bus = getattr(self, "_bus", None)
+        if bus is not None:
+            try:
+                os.killpg(bus.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.folder, ignore_errors=True)
+
     def close(self):
+        if self in _open_sessions:
+            _open_sessions.remove(self)
         errors = []
         while self._stack:
             try:
