@@ -22,15 +22,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.helpCenterTitle
-            leading: MaterialIcon {
-                objectName: "backArrow"
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.back()
-                }
+            leading: BackButton {
+                onClicked: vm.back()
             }
         }
 

@@ -33,6 +33,17 @@ SHEETS = [
     ("theme_components",
      {("push button", "Light"), ("push button", "Dark"), ("push button", "System")},
      None, None),
+    ("help_center_screen",
+     {("push button", "Back"), ("push button", "My Tickets"), ("push button", "Contact Us")},
+     None, None),
+    ("service_status_screen",
+     {("push button", "Back"), ("push button", "Telegram"), ("push button", "GitHub Pages"),
+      ("push button", "Paste recovery code"), ("push button", "Export diagnostic file")},
+     None, None),
+    ("feedback_screen", {("push button", "Back")}, None, None),
+    ("ticket_list",
+     {("list item", "Pages do not load once connected"), ("list item", "Cannot sign in")},
+     None, None),
 ]
 
 
