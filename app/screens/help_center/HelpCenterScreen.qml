@@ -75,6 +75,8 @@ Rectangle {
                             spacing: 12
 
                             Button {
+                                id: myTickets
+
                                 objectName: "myTickets"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -87,6 +89,11 @@ Rectangle {
                                     color: "transparent"
                                     border.width: 1
                                     border.color: AppThemeX.colors.primary
+
+                                    FocusRing {
+                                        control: myTickets
+                                        radius: 13
+                                    }
                                 }
                                 contentItem: RowLayout {
                                     spacing: 6
@@ -133,6 +140,8 @@ Rectangle {
                             }
 
                             Button {
+                                id: contactUs
+
                                 objectName: "contactUs"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -142,6 +151,11 @@ Rectangle {
                                     implicitHeight: 44
                                     radius: 10
                                     color: AppThemeX.colors.primary
+
+                                    FocusRing {
+                                        control: contactUs
+                                        radius: 13
+                                    }
                                 }
                                 contentItem: RowLayout {
                                     spacing: 6
