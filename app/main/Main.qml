@@ -14,11 +14,42 @@ Rectangle {
 
     color: AppThemeX.pageBackground
 
-    M.Material.theme: AppThemeX.dark ? M.Material.Dark : M.Material.Light
-    M.Material.primary: AppThemeX.colors.primary
-    M.Material.accent: AppThemeX.colors.primary
-    M.Material.background: AppThemeX.pageBackground
-    M.Material.foreground: AppThemeX.colors.onSurface
+    // On the window, not on this item: popups and Qt's own dialogs take their Material colours from
+    // the window they open in, never from the item that opens them.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "M.Material.theme"
+        value: AppThemeX.dark ? M.Material.Dark : M.Material.Light
+    }
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "M.Material.primary"
+        value: AppThemeX.colors.primary
+    }
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "M.Material.accent"
+        value: AppThemeX.colors.primary
+    }
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "M.Material.background"
+        value: AppThemeX.pageBackground
+    }
+
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "M.Material.foreground"
+        value: AppThemeX.colors.onSurface
+    }
 
     Binding {
         target: root.Window.window

@@ -122,6 +122,14 @@ const ThemeExtension *counterpart(const ThemeExtension &extension, const AppThem
 
 }  // namespace
 
+QColor AppTheme::snackBarAction() const
+{
+    const AppPalette *palette = extension<AppPalette>();
+    const AppPalette fallback = colors.dark ? AppPalette::dark() : AppPalette::light();
+    const AppPalette &shown = palette ? *palette : fallback;
+    return colors.dark ? shown.brandDeep : shown.brandAccent;
+}
+
 AppTheme lerpTheme(const AppTheme &from, const AppTheme &to, double t)
 {
     AppTheme blended;

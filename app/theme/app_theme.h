@@ -21,6 +21,9 @@ struct AppTheme {
     // Snack bars use the inverse surface; the schemes set none, so on-surface and surface stand in.
     QColor snackBarBackground() const { return colors.onSurface; }
     QColor snackBarText() const { return colors.surface; }
+    // The action of a snack bar: the palette's light blue on the dark bar of the light theme, its deep
+    // blue on the light bar of the dark theme, both clear of the bar.
+    QColor snackBarAction() const;
 
     template <typename Extension>
     const Extension *extension() const

@@ -28,6 +28,7 @@ class AppThemeX : public QObject {
     Q_PROPERTY(QColor textFieldFill READ textFieldFill NOTIFY themeChanged)
     Q_PROPERTY(QColor snackBarBackground READ snackBarBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor snackBarText READ snackBarText NOTIFY themeChanged)
+    Q_PROPERTY(QColor snackBarAction READ snackBarAction NOTIFY themeChanged)
 
 public:
     static constexpr std::chrono::milliseconds transitionDuration{200};
@@ -51,6 +52,7 @@ public:
     QColor textFieldFill() const { return m_theme.textFieldFill; }
     QColor snackBarBackground() const { return m_theme.snackBarBackground(); }
     QColor snackBarText() const { return m_theme.snackBarText(); }
+    QColor snackBarAction() const { return m_theme.snackBarAction(); }
 
 signals:
     void themeChanged();

@@ -26,7 +26,10 @@ Rectangle {
     }
 
     Text {
+        objectName: "appBarTitle"
         anchors.centerIn: parent
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingSlot.width, actionSlot.width) - 32)
         text: bar.title
         textFormat: Text.PlainText

@@ -15,6 +15,9 @@ AppDialog {
     property bool destructive: false
     property bool filledConfirm: false
 
+    accessibleName: title
+    accessibleDescription: message
+
     component DialogButton: Button {
         id: button
 
@@ -71,7 +74,8 @@ AppDialog {
                 readonly property color tint: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
 
                 text: dialog.confirmLabel
-                labelColor: dialog.filledConfirm ? "white" : tint
+                labelColor: !dialog.filledConfirm ? tint : dialog.destructive ? AppThemeX.colors.onError
+                                                                              : AppThemeX.colors.onPrimary
                 fillColor: dialog.filledConfirm ? tint : "transparent"
                 onClicked: dialog.finished(true)
             }

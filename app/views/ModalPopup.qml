@@ -5,7 +5,12 @@ import QtQuick.Controls
 // stays within it, and once it has closed the focus goes back to the item that had it before,
 // unless another popup took it meanwhile.
 Popup {
+    id: popup
+
     property Item focusBeforeOpening: null
+    // What a screen reader says of the popup: its title and its body.
+    property string accessibleName
+    property string accessibleDescription
 
     function isInAPopup(item) {
         for (let ancestor = item; ancestor; ancestor = ancestor.parent) {
@@ -18,6 +23,19 @@ Popup {
     parent: Overlay.overlay
     modal: true
     focus: true
+
+    // A popup is no item: its name and description go on the item that shows it.
+    Binding {
+        target: popup.contentItem ? popup.contentItem.parent : null
+        property: "Accessible.name"
+        value: popup.accessibleName
+    }
+
+    Binding {
+        target: popup.contentItem ? popup.contentItem.parent : null
+        property: "Accessible.description"
+        value: popup.accessibleDescription
+    }
 
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)

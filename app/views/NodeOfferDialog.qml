@@ -13,6 +13,9 @@ AppDialog {
     property string supportLabel
     property string upgradeLabel
 
+    accessibleName: title
+    accessibleDescription: message
+
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     contentItem: ColumnLayout {

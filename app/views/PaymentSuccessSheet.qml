@@ -12,6 +12,9 @@ BottomSheet {
     property string expiresText
     property string rebateText
 
+    accessibleName: L10n.texts.paymentSuccessTitle
+    accessibleDescription: tierLabel
+
     dismissible: false
 
     Item {

@@ -14,6 +14,30 @@ ListView {
     signal refreshRequested()
 
     readonly property real pullDistance: Math.max(0, originY - topMargin - contentY)
+    // The item in the list that last had the keyboard focus, other than the current row.
+    property Item keptFocus: null
+
+    function holds(item) {
+        for (let ancestor = item; ancestor; ancestor = ancestor.parent) {
+            if (ancestor === list)
+                return true
+        }
+        return false
+    }
+
+    // A new model makes its first row current, and the current row takes the keyboard focus from
+    // whatever in the list had it (a header's search field while the user types): it goes back.
+    Window.onActiveFocusItemChanged: {
+        const focused = Window.activeFocusItem
+        if (focused && focused !== list.currentItem && holds(focused))
+            keptFocus = focused
+        else if (focused !== list.currentItem)
+            keptFocus = null
+    }
+    onCurrentItemChanged: {
+        if (keptFocus && currentItem && Window.activeFocusItem === currentItem)
+            keptFocus.forceActiveFocus()
+    }
 
     boundsBehavior: Flickable.DragOverBounds
     spacing: 10

@@ -17,10 +17,14 @@ FocusScope {
     property color iconColor: AppThemeX.colors.onSurfaceVariant
     property color accent: "transparent"
     property Component trailing
+    // A row that answers a long press as well: the press held past the toolkit's delay gives
+    // `longPressed()` instead of `tapped()`.
+    property bool longPressable: false
 
     readonly property bool hasAccent: accent.a > 0
 
     signal tapped()
+    signal longPressed()
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: row.implicitWidth + 32
@@ -75,6 +79,16 @@ FocusScope {
             }
         }
         contentItem: Item {}
+
+        // Connected only for a long-pressable row: a button with a press-and-hold handler gives no
+        // click after the hold, which the other rows keep.
+        Connections {
+            target: root.longPressable ? delegate : null
+
+            function onPressAndHold() {
+                root.longPressed()
+            }
+        }
 
         HoverHandler {
             cursorShape: Qt.PointingHandCursor

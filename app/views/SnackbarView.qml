@@ -16,6 +16,11 @@ Rectangle {
     height: content.implicitHeight + 28
     radius: 8
     visible: host && host.showing
+    // An alert on the bus: it appears with the message and is named by it, so a screen reader reads
+    // the message as it comes (Qt 6.4 has no announcement of its own).
+    objectName: "snackbar"
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: host ? host.text : ""
     color: !host || host.tone === "neutral" ? AppThemeX.snackBarBackground
                                              : host.tone === "success" ? AppThemeX.palette.success : AppThemeX.palette.danger
 
@@ -64,7 +69,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: AppThemeX.dark ? AppThemeX.palette.brand : AppThemeX.palette.brandAccent
+                color: AppThemeX.snackBarAction
             }
         }
 

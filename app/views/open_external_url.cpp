@@ -19,11 +19,17 @@ bool isAllowedScheme(const QString &scheme)
 
 }  // namespace
 
-bool openExternalUrl(const QString &text, UrlLauncher &launcher)
+bool isOpenableExternalUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || !isAllowedScheme(url.scheme().toLower()))
+    return url.isValid() && isAllowedScheme(url.scheme().toLower());
+}
+
+bool openExternalUrl(const QString &text, UrlLauncher &launcher)
+{
+    if (!isOpenableExternalUrl(text))
         return false;
+    const QUrl url(text, QUrl::StrictMode);
     try {
         if (launcher.openUrl(url))
             return true;

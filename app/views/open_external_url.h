@@ -11,4 +11,7 @@ class UrlLauncher;
 // Answers whether the launcher opened it; failures write a debug line.
 bool openExternalUrl(const QString &text, UrlLauncher &launcher);
 
+// Whether openExternalUrl would hand the link on at all: a valid https, http or mailto link.
+bool isOpenableExternalUrl(const QString &text);
+
 }  // namespace marvu

@@ -17,6 +17,8 @@ constexpr TextEntry english[] = {
     {"imageFallback", "图片 / Image"},
     {"closeAction", "Close"},
     {"backAction", "Back"},
+    {"linkNoBrowser", "No browser is set up to open this link."},
+    {"copyLinkAction", "Copy link"},
     {"fileDialogUnavailable", "The file dialog cannot be opened on this computer: a part of it is not installed."},
 };
 
@@ -29,6 +31,8 @@ constexpr TextEntry chinese[] = {
     {"imageFallback", "图片 / Image"},
     {"closeAction", "关闭"},
     {"backAction", "返回"},
+    {"linkNoBrowser", "未找到可打开此链接的浏览器。"},
+    {"copyLinkAction", "复制链接"},
     {"fileDialogUnavailable", "无法在此电脑上打开文件对话框：缺少所需的组件。"},
 };
 

@@ -19,11 +19,28 @@ Rectangle {
     border.width: AppThemeX.dark ? 1 : 0
     border.color: AppThemeX.palette.divider
 
-    // Beneath the content, so the link button takes its own taps.
-    MouseArea {
+    // Beneath the content, so the link button takes its own taps. For the keyboard and screen readers
+    // the card is one button, named by its title, that opens or closes it.
+    AbstractButton {
+        id: cardArea
+
         objectName: "cardArea"
         anchors.fill: parent
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: card.announcement.title
+        Accessible.description: [card.announcement.category, card.announcement.date,
+                                 card.announcement.expanded ? "" : card.announcement.preview]
+                                .filter(part => part !== "").join(", ")
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         onClicked: card.toggled()
+
+        background: FocusRing {
+            control: cardArea
+            inset: 0
+            radius: card.radius
+        }
+        contentItem: Item {}
     }
 
     ColumnLayout {

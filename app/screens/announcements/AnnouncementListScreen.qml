@@ -9,7 +9,7 @@ Rectangle {
 
     property alias viewModel: vm
 
-    component FilterChip: Rectangle {
+    component FilterChip: AbstractButton {
         id: chip
 
         property string label
@@ -17,26 +17,41 @@ Rectangle {
 
         signal chosen()
 
+        objectName: "filterChip"
         implicitWidth: chipText.implicitWidth + 28
         implicitHeight: 32
-        radius: 16
-        color: selected ? AppThemeX.colors.primary : AppThemeX.colors.surface
-        border.width: 1
-        border.color: selected ? AppThemeX.colors.primary : AppThemeX.palette.divider
+        focusPolicy: Qt.StrongFocus
+        text: label
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: label
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: chosen()
 
-        Text {
+        background: Rectangle {
+            radius: 16
+            color: chip.selected ? AppThemeX.colors.primary : AppThemeX.colors.surface
+            border.width: 1
+            border.color: chip.selected ? AppThemeX.colors.primary : AppThemeX.palette.divider
+
+            FocusRing {
+                control: chip
+                radius: 19
+            }
+        }
+
+        contentItem: Text {
             id: chipText
 
-            anchors.centerIn: parent
             text: chip.label
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13
             font.weight: chip.selected ? Font.DemiBold : Font.Normal
             color: chip.selected ? AppThemeX.colors.onPrimary : AppThemeX.colors.onSurfaceVariant
-        }
-
-        TapHandler {
-            onTapped: chip.chosen()
         }
     }
 
@@ -53,28 +68,23 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.announcementsTitle
-            leading: MaterialIcon {
-                objectName: "backArrow"
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.back()
-                }
+            leading: BackButton {
+                onClicked: vm.back()
             }
         }
 
         ListView {
             objectName: "categoryFilter"
             Layout.fillWidth: true
-            Layout.preferredHeight: 48
+            // Clear of the app bar above and of the cards below, with room for the focus ring.
+            Layout.topMargin: 12
+            Layout.bottomMargin: 4
+            Layout.preferredHeight: 40
             visible: vm.phase === "list" && vm.categories.length > 0
             orientation: ListView.Horizontal
             spacing: 8
             leftMargin: 16
             rightMargin: 16
-            topMargin: 8
             clip: true
             // "All" first, then the names.
             model: {
@@ -88,6 +98,7 @@ Rectangle {
                 required property string modelData
                 required property int index
 
+                y: 4
                 label: index === 0 ? L10n.texts.announcementsAll : modelData
                 selected: index === 0 ? vm.allSelected : !vm.allSelected && vm.selectedCategory === modelData
                 onChosen: index === 0 ? vm.selectAll() : vm.selectCategory(modelData)

@@ -9,7 +9,7 @@
 #include "state/reload_and_wait.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
-#include "views/open_external_url.h"
+#include "views/open_link_or_offer_copy.h"
 
 namespace marvu {
 AnnouncementListScreenModel::AnnouncementListScreenModel(QObject *parent) : ScreenViewModel(parent)
@@ -97,7 +97,8 @@ void AnnouncementListScreenModel::toggle(const QString &id)
 
 void AnnouncementListScreenModel::openLink(const QString &link)
 {
-    openExternalUrl(link, *container().read(urlLauncherProvider));
+    openLinkOrOfferCopy(link, *container().read(urlLauncherProvider), snackbar(), clipboard(),
+                        {text("linkNoBrowser"), text("copyLinkAction"), QStringLiteral("Copied: ")});
 }
 
 void AnnouncementListScreenModel::refresh()

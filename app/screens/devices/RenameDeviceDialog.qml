@@ -11,6 +11,8 @@ AppDialog {
 
     property string label
 
+    accessibleName: L10n.texts.devicesRenameTitle
+
     onOpened: field.forceActiveFocus()
 
     contentItem: ColumnLayout {

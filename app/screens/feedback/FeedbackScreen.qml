@@ -95,15 +95,13 @@ Rectangle {
         spacing: 2
         Layout.fillWidth: true
 
-        TextArea {
+        FilledTextArea {
             id: area
 
             objectName: counted.name
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(implicitHeight, 3 * 20 + 24)
+            Layout.preferredHeight: Math.max(implicitHeight, 3 * 20 + 38)
             wrapMode: TextArea.Wrap
-            font.pixelSize: 14
-            color: AppThemeX.colors.onSurface
             // TextArea has no length limit of its own.
             onTextChanged: if (length > counted.maximumLength) remove(counted.maximumLength, length)
         }
@@ -130,15 +128,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.feedbackTitle
-            leading: MaterialIcon {
-                objectName: "backArrow"
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.back()
-                }
+            leading: BackButton {
+                onClicked: vm.back()
             }
         }
 

@@ -13,6 +13,9 @@ BottomSheet {
     property string actionLabel
     property string laterLabel
 
+    accessibleName: title
+    accessibleDescription: body
+
     ColumnLayout {
         width: parent.width
         spacing: 12

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Marvu
 
@@ -18,6 +19,30 @@ Rectangle {
     border.width: AppThemeX.dark ? 1 : 0
     border.color: AppThemeX.palette.divider
 
+    // Beneath the question row: a tap there, Space or Enter, or a screen reader's press opens or
+    // closes the answer.
+    AbstractButton {
+        id: question
+
+        objectName: "faqQuestion"
+        width: tile.width
+        height: questionRow.height + 2 * column.anchors.margins
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: tile.title
+        Accessible.checkable: true
+        Accessible.checked: tile.expanded
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: tile.toggled()
+
+        background: FocusRing {
+            control: question
+            inset: 0
+            radius: tile.radius
+        }
+        contentItem: Item {}
+    }
+
     ColumnLayout {
         id: column
 
@@ -26,6 +51,8 @@ Rectangle {
         spacing: 8
 
         RowLayout {
+            id: questionRow
+
             Layout.fillWidth: true
             spacing: 8
 
@@ -43,10 +70,6 @@ Rectangle {
                 name: tile.expanded ? "expand_less" : "expand_more"
                 size: 20
                 color: AppThemeX.colors.onSurfaceVariant
-            }
-
-            TapHandler {
-                onTapped: tile.toggled()
             }
         }
 

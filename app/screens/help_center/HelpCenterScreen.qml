@@ -22,15 +22,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.helpCenterTitle
-            leading: MaterialIcon {
-                objectName: "backArrow"
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.back()
-                }
+            leading: BackButton {
+                onClicked: vm.back()
             }
         }
 
@@ -82,6 +75,8 @@ Rectangle {
                             spacing: 12
 
                             Button {
+                                id: myTickets
+
                                 objectName: "myTickets"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -94,6 +89,11 @@ Rectangle {
                                     color: "transparent"
                                     border.width: 1
                                     border.color: AppThemeX.colors.primary
+
+                                    FocusRing {
+                                        control: myTickets
+                                        radius: 13
+                                    }
                                 }
                                 contentItem: RowLayout {
                                     spacing: 6
@@ -140,6 +140,8 @@ Rectangle {
                             }
 
                             Button {
+                                id: contactUs
+
                                 objectName: "contactUs"
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -149,6 +151,11 @@ Rectangle {
                                     implicitHeight: 44
                                     radius: 10
                                     color: AppThemeX.colors.primary
+
+                                    FocusRing {
+                                        control: contactUs
+                                        radius: 13
+                                    }
                                 }
                                 contentItem: RowLayout {
                                     spacing: 6

@@ -149,12 +149,11 @@ Rectangle {
             onClicked: vm.finish()
         }
 
-        Button {
+        FilledButton {
             objectName: "onboardingNext"
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             visible: !vm.isLast
-            highlighted: true
             text: L10n.texts.onboardingNext
             Accessible.name: text
             onClicked: vm.currentIndex = vm.currentIndex + 1

@@ -7,6 +7,8 @@ import Marvu
 AppDialog {
     id: dialog
 
+    accessibleName: L10n.texts.receiptTitle
+
     property var rows: []
 
     contentItem: ColumnLayout {

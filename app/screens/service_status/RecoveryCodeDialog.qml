@@ -9,6 +9,8 @@ AppDialog {
 
     property string code
 
+    accessibleName: L10n.texts.serviceStatusRestoreRow
+
     preferredWidth: 420
     onOpened: field.forceActiveFocus()
 
@@ -27,9 +29,9 @@ AppDialog {
         ScrollView {
             Layout.fillWidth: true
             // Two to five lines.
-            Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, 2 * 22 + 16), 5 * 22 + 16)
+            Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, 2 * 22 + 36), 5 * 22 + 36)
 
-            TextArea {
+            FilledTextArea {
                 id: field
 
                 objectName: "recoveryCodeField"
@@ -37,7 +39,6 @@ AppDialog {
                 placeholderText: L10n.texts.serviceStatusRestoreFieldHint
                 wrapMode: TextArea.WrapAnywhere
                 font.pixelSize: 14
-                color: AppThemeX.colors.onSurface
             }
         }
 
@@ -52,9 +53,8 @@ AppDialog {
                 onClicked: dialog.finished(undefined)
             }
 
-            Button {
+            FilledButton {
                 objectName: "restoreConfirm"
-                highlighted: true
                 text: L10n.texts.serviceStatusRestoreConfirm
                 onClicked: dialog.finished(field.text)
             }

@@ -19,25 +19,17 @@ Rectangle {
     }
 
     component ChannelRow: SettingsTile {
-        id: channel
-
         property string link
-
-        signal longPressed()
 
         subtitle: link
         tappable: true
+        longPressable: true
         trailing: Component {
             MaterialIcon {
                 name: "open_in_new"
                 size: 18
                 color: AppThemeX.colors.onSurfaceVariant
             }
-        }
-
-        TapHandler {
-            acceptedButtons: Qt.LeftButton
-            onLongPressed: channel.longPressed()
         }
     }
 
@@ -54,15 +46,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.serviceStatusTitle
-            leading: MaterialIcon {
-                objectName: "backArrow"
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: vm.back()
-                }
+            leading: BackButton {
+                onClicked: vm.back()
             }
         }
 

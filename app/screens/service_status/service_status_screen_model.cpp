@@ -12,7 +12,7 @@
 #include "views/clipboard.h"
 #include "views/file_dialog_support.h"
 #include "views/navigator.h"
-#include "views/open_external_url.h"
+#include "views/open_link_or_offer_copy.h"
 #include "views/share_sheet.h"
 #include "views/snackbar_host.h"
 
@@ -61,7 +61,8 @@ QString ServiceStatusScreenModel::gitHubLink() const
 
 void ServiceStatusScreenModel::openLink(const QString &link)
 {
-    openExternalUrl(link, *container().read(urlLauncherProvider));
+    openLinkOrOfferCopy(link, *container().read(urlLauncherProvider), snackbar(), clipboard(),
+                        {text("linkNoBrowser"), text("copyLinkAction"), QStringLiteral("Copied: ")});
 }
 
 void ServiceStatusScreenModel::copyLink(const QString &link)

@@ -74,12 +74,7 @@ Page {
 
     header: AppBar {
         title: L10n.texts.ticketCreateTitle
-        leading: ToolButton {
-            contentItem: MaterialIcon {
-                name: "arrow_back"
-                size: 22
-                color: AppThemeX.colors.onSurface
-            }
+        leading: BackButton {
             onClicked: screen.vm.back()
         }
     }

@@ -9,6 +9,8 @@ ModalPopup {
 
     property url source
 
+    accessibleName: L10n.texts.imageFallback
+
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -49,13 +51,24 @@ ModalPopup {
                 target: image
                 property: "scale"
             }
-        }
 
-        TapHandler {
-            onTapped: viewer.close()
+            // On the view's content, under the image: the flickable takes presses for panning before
+            // a handler beside it could see them, so the tap is read here, on the image and around it.
+            TapHandler {
+                objectName: "closeOnTap"
+                onTapped: viewer.close()
+            }
         }
 
         RoundButton {
+            id: closeButton
+
+            objectName: "imageViewerClose"
+            focus: true
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: L10n.texts.closeAction
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 16
@@ -65,6 +78,11 @@ ModalPopup {
                 color: AppThemeX.colors.onSurface
             }
             onClicked: viewer.close()
+
+            FocusRing {
+                control: closeButton
+                radius: width / 2
+            }
         }
     }
 }

@@ -25,7 +25,23 @@ Item {
     Rectangle {
         id: box
 
+        readonly property bool hasActions: bubble.row.canReply === true || bubble.row.canRecall === true
+
         objectName: "messageBubble"
+        // A bubble with actions is a button for the keyboard (Enter, Space or the menu key) and for
+        // screen readers; the others are read as text.
+        activeFocusOnTab: hasActions
+        Accessible.role: hasActions ? Accessible.Button : Accessible.StaticText
+        Accessible.name: (bubble.fromUser ? "" : L10n.texts.ticketMessageSupport + ": ")
+                         + (bubble.row.text || "") + (bubble.row.time ? ", " + bubble.row.time : "")
+        Accessible.focusable: hasActions
+        Accessible.onPressAction: bubble.openActions()
+        Keys.onPressed: event => {
+            if ([Qt.Key_Return, Qt.Key_Enter, Qt.Key_Space, Qt.Key_Menu].includes(event.key)) {
+                bubble.openActions()
+                event.accepted = true
+            }
+        }
         anchors.right: bubble.fromUser ? parent.right : undefined
         anchors.left: bubble.fromUser ? undefined : parent.left
         width: Math.min(bubble.maxWidth, Math.max(content.implicitWidth, 60) + 24)
@@ -151,21 +167,41 @@ Item {
             }
 
             Flow {
+                id: thumbnails
+
+                readonly property int count: bubble.row.content === "image" ? (bubble.row.imageUrls || []).length : 0
+                readonly property int thumbnailSize: 100
+
+                objectName: "imageThumbnails"
                 visible: bubble.row.content === "image"
-                Layout.preferredWidth: bubble.maxWidth - 24
+                // As wide as its thumbnails in one row, wrapping only where the bubble's width ends.
+                Layout.preferredWidth: Math.min(bubble.maxWidth - 24,
+                                                Math.max(0, count * thumbnailSize + (count - 1) * spacing))
                 spacing: 6
 
                 Repeater {
                     model: bubble.row.content === "image" ? bubble.row.imageUrls : []
 
-                    Item {
+                    AbstractButton {
+                        id: thumbnail
+
                         required property string modelData
 
-                        width: 100
-                        height: 100
+                        objectName: "imageThumbnail"
+                        width: thumbnails.thumbnailSize
+                        height: thumbnails.thumbnailSize
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: L10n.texts.imageFallback
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onClicked: bubble.imageTapped(modelData)
+                        // The button takes the press, so the bubble's own long press is asked for here.
+                        onPressAndHold: bubble.openActions()
+                        background: Item {}
+                        contentItem: Item {}
 
                         Image {
-                            id: thumbnail
+                            id: picture
 
                             anchors.fill: parent
                             source: modelData
@@ -175,7 +211,7 @@ Item {
 
                         Rectangle {
                             anchors.fill: parent
-                            visible: thumbnail.status === Image.Error || modelData === ""
+                            visible: picture.status === Image.Error || thumbnail.modelData === ""
                             color: AppThemeX.colors.surfaceContainerHighest
 
                             MaterialIcon {
@@ -185,8 +221,10 @@ Item {
                             }
                         }
 
-                        TapHandler {
-                            onTapped: bubble.imageTapped(modelData)
+                        FocusRing {
+                            control: thumbnail
+                            inset: -2
+                            radius: 4
                         }
                     }
                 }
@@ -218,6 +256,12 @@ Item {
                 font.pixelSize: 10
                 color: bubble.mutedColor
             }
+        }
+
+        FocusRing {
+            control: box
+            radius: box.radius + 2
+            visible: box.activeFocus
         }
 
         TapHandler {

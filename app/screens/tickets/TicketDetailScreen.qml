@@ -25,16 +25,17 @@ Page {
 
     header: AppBar {
         title: screen.vm ? screen.vm.title : "Ticket"
-        leading: ToolButton {
-            contentItem: MaterialIcon {
-                name: "arrow_back"
-                size: 22
-                color: AppThemeX.colors.onSurface
-            }
+        leading: BackButton {
             onClicked: screen.vm.back()
         }
         actions: ToolButton {
+            id: closeTicketButton
+
             objectName: "closeTicketButton"
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: L10n.texts.ticketDetailCloseTooltip
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             visible: screen.vm && screen.vm.hasTicket && !screen.vm.isClosed
             contentItem: MaterialIcon {
                 name: "cancel"
@@ -45,6 +46,12 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: L10n.texts.ticketDetailCloseTooltip
             onClicked: screen.vm.confirmClose()
+
+            FocusRing {
+                control: closeTicketButton
+                inset: 2
+                radius: width / 2
+            }
         }
 
         TicketStatusBadge {
@@ -63,7 +70,7 @@ Page {
         enabled: screen.vm === screen.viewModel
 
         function onScrollToBottomRequested() {
-            Qt.callLater(() => messageList.positionViewAtEnd())
+            Qt.callLater(screen.scrollToNewest)
         }
 
         // The composer's text follows the view model (a send clears it) without losing the caret.
@@ -71,6 +78,58 @@ Page {
             if (composer.text !== screen.viewModel.messageText)
                 composer.text = screen.viewModel.messageText
         }
+    }
+
+    // Eases to the end of the list over 200 ms, then settles exactly there. The end is read afresh at
+    // every step: rows made on the way change the list's height estimate.
+    property real scrollStart: 0
+    property real scrollProgress: 0
+
+    function scrollToNewest() {
+        if (!messageList.visible)
+            return
+        scrollAnimation.stop()
+        scrollStart = messageList.contentY
+        scrollProgress = 0
+        scrollAnimation.start()
+    }
+
+    function listEnd() {
+        const top = messageList.originY - messageList.topMargin
+        return Math.max(top, messageList.originY + messageList.contentHeight + messageList.bottomMargin - messageList.height)
+    }
+
+    // The last rows are made where the list ends; the end is read again once they are.
+    function settleAtNewest() {
+        messageList.positionViewAtEnd()
+        messageList.contentY = listEnd()
+    }
+
+    onScrollProgressChanged: {
+        if (scrollAnimation.running)
+            messageList.contentY = scrollStart + (listEnd() - scrollStart) * scrollProgress
+    }
+
+    // The user's own scroll ends the eased one.
+    Connections {
+        target: messageList
+
+        function onMovementStarted() {
+            scrollAnimation.stop()
+        }
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+
+        objectName: "scrollAnimation"
+        target: screen
+        property: "scrollProgress"
+        from: 0
+        to: 1
+        duration: 200
+        easing.type: Easing.OutCubic
+        onFinished: Qt.callLater(screen.settleAtNewest)
     }
 
     BusyIndicator {
@@ -155,12 +214,27 @@ Page {
                 }
 
                 ToolButton {
+                    id: cancelReplyButton
+
+                    objectName: "cancelReplyButton"
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: L10n.texts.ticketDetailCancelReply
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.texts.ticketDetailCancelReply
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     contentItem: MaterialIcon {
                         name: "close"
                         size: 22
                         color: AppThemeX.colors.onSurface
                     }
                     onClicked: screen.vm.clearReply()
+
+                    FocusRing {
+                        control: cancelReplyButton
+                        inset: 2
+                        radius: width / 2
+                    }
                 }
             }
         }
@@ -189,6 +263,13 @@ Page {
                     }
 
                     RoundButton {
+                        id: removeImageButton
+
+                        objectName: "removePendingImage"
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: L10n.texts.ticketDetailRemoveImage
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         anchors.top: parent.top
                         anchors.right: parent.right
                         anchors.margins: -8
@@ -201,6 +282,12 @@ Page {
                             color: AppThemeX.colors.onSurface
                         }
                         onClicked: screen.vm.removePendingImage(index)
+
+                        FocusRing {
+                            control: removeImageButton
+                            inset: 0
+                            radius: width / 2
+                        }
                     }
                 }
             }
@@ -254,14 +341,35 @@ Page {
             visible: screen.vm && !screen.vm.isClosed
             spacing: 6
 
-            Rectangle {
+            AbstractButton {
+                id: attachDiagnosticRow
+
                 objectName: "attachDiagnosticRow"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                radius: 10
-                color: "transparent"
-                border.width: 1
-                border.color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.palette.divider
+                focusPolicy: Qt.StrongFocus
+                enabled: screen.vm && !screen.vm.sending && !screen.vm.diagnosticSent
+                Accessible.name: screen.vm && screen.vm.diagnosticSent ? L10n.texts.ticketDetailDiagnosticSent
+                                                                       : L10n.texts.ticketDetailAttachDiagnostic
+                Accessible.description: screen.vm && !screen.vm.diagnosticSent ? L10n.texts.ticketDetailAttachDiagnosticHint : ""
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: screen.vm.sendDiagnostic()
+
+                background: Rectangle {
+                    radius: 10
+                    color: "transparent"
+                    border.width: 1
+                    border.color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.palette.divider
+
+                    FocusRing {
+                        control: attachDiagnosticRow
+                        inset: -2
+                        radius: 12
+                    }
+                }
+
+                contentItem: Item {}
 
                 RowLayout {
                     anchors.fill: parent
@@ -308,10 +416,6 @@ Page {
                         Layout.preferredHeight: 20
                     }
                 }
-
-                TapHandler {
-                    onTapped: if (!screen.vm.sending && !screen.vm.diagnosticSent) screen.vm.sendDiagnostic()
-                }
             }
 
             RowLayout {
@@ -319,7 +423,13 @@ Page {
                 spacing: 6
 
                 ToolButton {
+                    id: attachImagesButton
+
                     objectName: "attachImagesButton"
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: L10n.texts.ticketDetailAttachImages
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     enabled: screen.vm && !screen.vm.sending
                     contentItem: MaterialIcon {
                         name: "image"
@@ -329,6 +439,12 @@ Page {
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.texts.ticketDetailAttachImages
                     onClicked: screen.vm.pickImages()
+
+                    FocusRing {
+                        control: attachImagesButton
+                        inset: 2
+                        radius: width / 2
+                    }
                 }
 
                 TextField {
@@ -337,12 +453,22 @@ Page {
                     objectName: "composer"
                     Layout.fillWidth: true
                     placeholderText: L10n.texts.ticketDetailComposerHint
+                    Accessible.name: placeholderText
                     onTextEdited: screen.vm.messageText = text
                     onAccepted: screen.vm.send()
                 }
 
                 RoundButton {
+                    id: sendButton
+
                     objectName: "sendButton"
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: L10n.texts.ticketDetailSend
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: L10n.texts.ticketDetailSend
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     enabled: screen.vm && !screen.vm.sending
                     contentItem: MaterialIcon {
                         name: "send"
@@ -360,6 +486,12 @@ Page {
                         height: 24
                         visible: screen.vm && screen.vm.sending
                         running: visible
+                    }
+
+                    FocusRing {
+                        control: sendButton
+                        inset: 2
+                        radius: width / 2
                     }
                 }
             }

@@ -27,6 +27,8 @@ Item {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: L10n.texts.ticketListLoadFailed
             textFormat: Text.PlainText
             font.pixelSize: 15
@@ -56,6 +58,8 @@ Item {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: L10n.texts.ticketListEmpty
             textFormat: Text.PlainText
             font.pixelSize: 16
@@ -64,6 +68,8 @@ Item {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: L10n.texts.ticketListEmptyHint
             textFormat: Text.PlainText
             font.pixelSize: 13
@@ -89,6 +95,11 @@ Item {
 
             width: ListView.view.width
             height: 72
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: modelData.title
+            Accessible.description: modelData.number + ", " + modelData.status + ", " + modelData.date
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: body.ticketTapped(modelData.ticketId)
 
             contentItem: RowLayout {
@@ -163,6 +174,12 @@ Item {
                     size: 20
                     color: AppThemeX.palette.divider
                 }
+            }
+
+            FocusRing {
+                control: row
+                inset: 2
+                radius: 8
             }
 
             Rectangle {

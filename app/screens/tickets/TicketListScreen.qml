@@ -20,12 +20,7 @@ Page {
 
     header: AppBar {
         title: L10n.texts.ticketListTitle
-        leading: ToolButton {
-            contentItem: MaterialIcon {
-                name: "arrow_back"
-                size: 22
-                color: AppThemeX.colors.onSurface
-            }
+        leading: BackButton {
             onClicked: screen.viewModel.back()
         }
     }
@@ -40,6 +35,8 @@ Page {
     }
 
     RoundButton {
+        id: addButton
+
         objectName: "addTicketButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -51,8 +48,21 @@ Page {
             size: 26
             color: AppThemeX.colors.onPrimary
         }
+
+        FocusRing {
+            control: addButton
+            radius: width / 2
+        }
+
         M.Material.background: AppThemeX.colors.primary
         M.Material.foreground: AppThemeX.colors.onPrimary
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: L10n.texts.ticketCreateTitle
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: L10n.texts.ticketCreateTitle
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         onClicked: screen.viewModel.addTicket()
     }
 }

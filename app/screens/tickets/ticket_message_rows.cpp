@@ -90,6 +90,7 @@ QList<TicketMessageRow> ticketMessageRows(const Ticket &ticket, SysMicros now, c
             case MessageType::TEXT:
                 row.content = TicketMessageRow::Content::Text;
                 row.html = linkifiedHtml(message.content);
+                row.text = message.content;
                 break;
             case MessageType::LOG:
                 row.content = TicketMessageRow::Content::Log;

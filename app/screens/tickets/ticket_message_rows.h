@@ -21,7 +21,7 @@ struct TicketMessageRow {
     bool fromUser = false;
     Content content = Content::Text;
     QString html;  // Text: the linkified message
-    QString text;  // Log: the log; Image: the caption; Recalled: the recalled notice
+    QString text;  // Text: the message as typed; Log: the log; Image: the caption; Recalled: the recalled notice
     QStringList imageUrls;  // empty where an address may not be loaded
     std::optional<QString> quote;  // the quoted message as the quote box shows it
     QString time;

@@ -30,6 +30,8 @@ AppDialog {
     }
 
     preferredWidth: 440
+    accessibleName: dialog.model.title
+    accessibleDescription: dialog.model.reasonText
     closePolicy: !dialog.model.canClose ? Popup.NoAutoClose
                  : dialog.model.isForce ? Popup.CloseOnEscape
                  : Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -58,6 +60,8 @@ AppDialog {
 
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -73,6 +77,8 @@ AppDialog {
 
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.versionName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -83,6 +89,8 @@ AppDialog {
 
             Text {
                 visible: dialog.model.sizeText.length > 0
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.sizeText
                 textFormat: Text.PlainText
                 font.pixelSize: 12
@@ -111,6 +119,8 @@ AppDialog {
 
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.lastAttemptHeadline
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -121,6 +131,8 @@ AppDialog {
 
             Text {
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.lastAttemptAdvice
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -140,6 +152,8 @@ AppDialog {
                 id: notes
 
                 width: dialog.availableWidth - 16
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.releaseNotes
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -154,13 +168,19 @@ AppDialog {
             spacing: 6
 
             ProgressBar {
+                objectName: "updateProgress"
                 Layout.fillWidth: true
+                Accessible.name: dialog.model.stageText
                 indeterminate: dialog.model.progressIndeterminate
                 value: dialog.model.progress
             }
 
+            // Kept on the bus as it changes, where a screen reader finds the stage the run is at.
             Text {
+                objectName: "updateStage"
                 Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: dialog.model.stageText
                 textFormat: Text.PlainText
                 font.pixelSize: 13
@@ -175,6 +195,8 @@ AppDialog {
             Text {
                 objectName: "updateError"
                 Layout.fillWidth: true
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 text: dialog.model.errorText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -196,12 +218,10 @@ AppDialog {
                 onClicked: dialog.model.later()
             }
 
-            Button {
+            FilledButton {
                 objectName: "updateNow"
                 visible: dialog.model.showMainButton
-                highlighted: true
                 text: dialog.model.mainButtonText
-                Accessible.name: text
                 onClicked: dialog.model.runUpdate()
             }
         }

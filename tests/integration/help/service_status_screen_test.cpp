@@ -53,7 +53,11 @@ TEST_F(ServiceStatusScreenTest, OnlyWebAndMailStatusLinksAreOpened)
     m_screen->openLink(QStringLiteral("https://down.example/"));
     EXPECT_EQ(m_launcher->opened,
               (QList<QUrl>{QUrl("https://t.me/status"), QUrl("mailto:ops@example.com"), QUrl("https://down.example/")}));
-    EXPECT_TRUE(m_snacks.shown.isEmpty());
+    // Links never opened pass in silence; the one nothing could open says so and offers the copy.
+    ASSERT_EQ(m_snacks.texts(), QStringList{"No browser is set up to open this link."});
+    EXPECT_EQ(m_snacks.shown[0].actionLabel, "Copy link");
+    m_snacks.takeAction(0);
+    EXPECT_EQ(m_clipboard.content, "https://down.example/");
 }
 
 TEST_F(ServiceStatusScreenTest, TheRecoveryCodeStartsFromTheClipboardAndIsAdoptedWhateverItsVersion)

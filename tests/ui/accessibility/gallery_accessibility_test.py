@@ -47,6 +47,17 @@ SHEETS = [
     ("checkout_alipay",
      {("push button", "Close"), ("push button", "I've paid"), ("push button", "Not upgraded yet? Contact support")},
      None, None),
+    ("help_center_screen",
+     {("push button", "Back"), ("push button", "My Tickets"), ("push button", "Contact Us")},
+     None, None),
+    ("service_status_screen",
+     {("push button", "Back"), ("push button", "Telegram"), ("push button", "GitHub Pages"),
+      ("push button", "Paste recovery code"), ("push button", "Export diagnostic file")},
+     None, None),
+    ("feedback_screen", {("push button", "Back")}, None, None),
+    ("ticket_list",
+     {("list item", "Pages do not load once connected"), ("list item", "Cannot sign in")},
+     None, None),
 ]
 
 

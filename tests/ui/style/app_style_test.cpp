@@ -1,4 +1,5 @@
 #include "main/app_root_view.h"
+#include "theme/app_theme_x.h"
 
 #include <QAccessible>
 #include <QDirIterator>
@@ -6,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -145,5 +147,28 @@ TEST_F(AppStyle, NoScreenTakesMaterialsControlsPastTheAppStyle)
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(u' ').toStdString();
 }
 
+// Popups and Qt's own dialogs take their Material colours from the window, not from the item that
+// opens them: the root view gives the window the theme's, so no control shows Material's pink.
+TEST(RootViewColours, APopupOverTheRootViewTakesTheThemesAccent)
+{
+    QQuickView view;
+    ASSERT_TRUE(showAppRootView(view));
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material as M\n"
+                      "Popup {\n"
+                      "    readonly property color seenAccent: box.seenAccent\n"
+                      "    CheckBox { id: box; checked: true; readonly property color seenAccent: M.Material.accent }\n"
+                      "}",
+                      QUrl(QStringLiteral("qrc:/root_view_colours_test.qml")));
+    std::unique_ptr<QObject> popup(component.create());
+    ASSERT_TRUE(popup) << component.errorString().toStdString();
+    popup->setProperty("parent", QVariant::fromValue(view.rootObject()));
+    QMetaObject::invokeMethod(popup.get(), "open");
+    const QColor primary = AppThemeX::of(view.engine())->colors().primary;
+    EXPECT_EQ(popup->property("seenAccent").value<QColor>(), primary)
+        << popup->property("seenAccent").value<QColor>().name().toStdString();
+}
+
 }  // namespace
 }  // namespace marvu
+

@@ -7,6 +7,7 @@
 #include "views/app_hosts.h"
 
 #include <QDir>
+#include <QEasingCurve>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,6 +71,26 @@ TEST_F(TicketPagesTest, TheFirstLoadShowsTheNewestMessage)
 {
     QQuickItem *list = one("messageList");
     ASSERT_TRUE(list);
+    EXPECT_TRUE(eventually([list] { return list->property("atYEnd").toBool(); }))
+        << list->property("contentY").toReal() << " " << list->property("contentHeight").toReal() << " "
+        << list->property("originY").toReal() << " " << list->height() << " visible " << list->isVisible();
+}
+
+TEST_F(TicketPagesTest, TheScrollToTheNewestMessageEasesThereOver200Ms)
+{
+    QQuickItem *list = one("messageList");
+    ASSERT_TRUE(list);
+    QObject *animation = m_page->findChild<QObject *>(QStringLiteral("scrollAnimation"));
+    ASSERT_TRUE(animation) << "the list jumps: nothing eases it";
+    ASSERT_TRUE(eventually([&] { return list->property("atYEnd").toBool() && !animation->property("running").toBool(); }));
+    EXPECT_EQ(animation->property("duration").toInt(), 200);
+    EXPECT_EQ(animation->property("easing").value<QEasingCurve>().type(), QEasingCurve::OutCubic);
+
+    list->setProperty("contentY", list->property("originY").toReal() - list->property("topMargin").toReal());
+    QSignalSpy running(animation, SIGNAL(runningChanged(bool)));
+    emit m_viewModel->scrollToBottomRequested();
+    ASSERT_TRUE(eventually([&] { return running.size() >= 2; })) << "the scroll did not run through the animation";
+    EXPECT_TRUE(running.first().first().toBool());
     EXPECT_TRUE(eventually([list] { return list->property("atYEnd").toBool(); }));
 }
 

@@ -4,9 +4,12 @@
 #include "views/app_hosts.h"
 #include "views/qml_dialog_presenter.h"
 
+#include <QAccessible>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -165,6 +168,55 @@ TEST_F(ModalPopupsWindow, EachTakesTheFocusKeepsTabInsideAndClosesOnEscapeOnlyWh
         }
         delete popup;
     }
+}
+
+struct NamedCase {
+    const char *page;
+    QVariantMap properties;
+    const char *name;
+    const char *description;
+};
+
+TEST_F(ModalPopupsWindow, EachCarriesItsTitleAsNameAndItsBodyAsDescription)
+{
+    const NamedCase cases[] = {
+        {"views/ConfirmDialog.qml", {{"title", "Disconnect"}, {"message", "Sure?"}}, "Disconnect", "Sure?"},
+        {"views/NodeOfferDialog.qml", {{"title", "Node"}, {"message", "Busy"}}, "Node", "Busy"},
+        {"screens/gate/QuotaWallSheet.qml", {{"title", "Quota"}, {"body", "Used up"}}, "Quota", "Used up"},
+        {"screens/payment_records/ReceiptDialog.qml", {}, "Order details", ""},
+        {"screens/service_status/RecoveryCodeDialog.qml", {{"code", ""}}, "Paste recovery code", ""},
+        {"screens/devices/RenameDeviceDialog.qml", {{"label", "Laptop"}}, "Rename device", ""},
+        {"views/PaymentSuccessSheet.qml", {{"tierLabel", "VIP"}}, "Upgrade successful", "VIP"},
+    };
+    for (const NamedCase &named : cases) {
+        SCOPED_TRACE(named.page);
+        QObject *popup = open(named.page, named.properties);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(eventually([&] { return popup->property("opened").toBool(); }));
+        const auto *content = popup->property("contentItem").value<QQuickItem *>();
+        ASSERT_TRUE(content && content->parentItem());
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(content->parentItem());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->text(QAccessible::Name), QString::fromUtf8(named.name));
+        EXPECT_EQ(frame->text(QAccessible::Description), QString::fromUtf8(named.description));
+        delete popup;
+    }
+}
+
+TEST_F(ModalPopupsWindow, ATapOnTheImageClosesTheImageViewer)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(path));
+    QObject *viewer = open("screens/tickets/ImageViewer.qml", {{"source", QUrl::fromLocalFile(path)}});
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(eventually([&] { return viewer->property("opened").toBool(); }));
+    QTest::qWait(300);
+    m_ui.click(QPointF(m_ui.window().width() / 2.0, m_ui.window().height() / 2.0));
+    EXPECT_TRUE(eventually([&] { return !viewer->property("visible").toBool(); })) << "the tap on the image left it open";
+    delete viewer;
 }
 
 }  // namespace

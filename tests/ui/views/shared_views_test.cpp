@@ -310,5 +310,78 @@ TEST_F(SharedViews, BoundTextsAndColoursSwitchAtOnce)
     EXPECT_EQ(text->property("color").value<QColor>(), QColor(QRgb(0xE6E8EB)));
 }
 
+TEST_F(SharedViews, ATextFieldKeepsItsLabelAboveTheTextOnceItHoldsSome)
+{
+    for (const char *field : {"FilledTextField", "FilledTextArea"}) {
+        SCOPED_TRACE(field);
+        QQuickItem *item = create(QByteArray(field) + " { placeholderText: \"Username\" }");
+        ASSERT_TRUE(item);
+        auto *label = part(item, "floatingLabel");
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->isVisible()) << "the hint says it while the field is empty";
+        item->setProperty("text", QStringLiteral("bob"));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->property("text").toString(), "Username");
+        const QPointF labelBottom = label->mapToItem(item, QPointF(0, label->height()));
+        EXPECT_LE(labelBottom.y(), item->property("topPadding").toReal()) << "the label overlaps the text";
+        delete item;
+    }
+}
+
+TEST_F(SharedViews, ASettingsRowHeldDownGivesItsLongPressOnlyWhereItTakesOne)
+{
+    const struct {
+        const char *properties;
+        int taps;
+        int longPresses;
+    } rows[] = {
+        {"longPressable: true", 0, 1},
+        {"", 1, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.properties);
+        QQuickItem *tile = create(QByteArray("SettingsTile {\n    title: \"Telegram\"\n    tappable: true\n    ") + row.properties
+                                  + "\n    property int taps: 0\n    property int longPresses: 0\n"
+                                    "    onTapped: taps++\n    onLongPressed: longPresses++\n}");
+        ASSERT_TRUE(tile);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::qWait(1500);
+        QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, centre);
+        EXPECT_EQ(tile->property("taps").toInt(), row.taps);
+        EXPECT_EQ(tile->property("longPresses").toInt(), row.longPresses);
+        delete tile;
+    }
+}
+
+TEST_F(SharedViews, ASearchFieldAtopAListKeepsTheKeyboardWhenTheRowsComeBack)
+{
+    QQuickItem *list = create("RefreshableList {\n"
+                              "    id: list\n"
+                              "    height: 280\n"
+                              "    property var rows: []\n"
+                              "    model: rows\n"
+                              "    header: FilledTextField {\n"
+                              "        objectName: \"search\"\n"
+                              "        width: 300\n"
+                              "        onTextChanged: list.rows = text === \"\" ? [] : [text, text + \"!\"]\n"
+                              "    }\n"
+                              "    delegate: Text { text: modelData }\n"
+                              "}");
+    ASSERT_TRUE(list);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QQuickItem *search = QmlTestWindow::findIn(list, "search");
+    ASSERT_TRUE(search);
+    search->forceActiveFocus();
+    for (const char key : {'v', 'p', 'n'})
+        QTest::keyClick(&window, key);
+    EXPECT_EQ(search->property("text").toString(), "vpn");
+    EXPECT_TRUE(search->hasActiveFocus());
+    delete list;
+}
+
 }  // namespace
 }  // namespace marvu
+

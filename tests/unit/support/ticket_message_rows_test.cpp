@@ -108,6 +108,7 @@ TEST(TicketMessageRows, ContentByTypeAndQuotes)
     EXPECT_FALSE(rows[2].fromUser);
     EXPECT_EQ(rows[3].content, TicketMessageRow::Content::Diagnostic);
     EXPECT_EQ(rows[4].quote, "🖼");
+    EXPECT_EQ(rows[4].text, "nice") << "the plain text beside the linked one, for screen readers";
     EXPECT_EQ(rows[5].quote, "此消息已撤回");
     EXPECT_EQ(rows[6].quote, std::nullopt);
     EXPECT_EQ(rows[6].html, "<span style=\"white-space:pre-wrap\">?</span>");

@@ -1,0 +1,154 @@
+#include "fixtures/ui/accessible_rows.h"
+#include "fixtures/ui/qml_test_window.h"
+#include "integration/support/ticket_screens_fixture.h"
+#include "main/app_root_view.h"
+#include "screens/tickets/ticket_detail_view_model.h"
+#include "screens/tickets/ticket_routes.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace marvu;
+using namespace marvu::fake;
+using namespace marvu::test;
+
+namespace {
+
+// The support pages in a real window with Qt's accessibility on, read as a screen reader reads them.
+class SupportPagesOnTheBus : public TicketScreensTest {
+protected:
+    void SetUp() override
+    {
+        // Qt Quick's types come first, as in the client, where the window shows once its page has
+        // loaded: Qt reads the items' accessible properties through a lookup it makes once, at the
+        // first question from the bus, and a lookup made before the types exist stays empty.
+        useAppControlsStyle();
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent quick(&m_engine);
+        quick.setData("import QtQuick\nItem { Accessible.name: \"quick\" }", QUrl(QStringLiteral("qrc:/quick.qml")));
+        delete quick.create();
+        ASSERT_TRUE(accessibilityOn()) << "run inside with_accessibility_bus.sh";
+        Json messages = Json::array();
+        messages.push_back(messageJson("m1", "2026-03-01T08:01:00.000Z", "ADMIN", "How can we help?"));
+        messages.push_back(messageJson("m2", "2026-03-01T08:02:00.000Z", "USER", "It does not connect"));
+        m_backend.route("GET", api("/tickets/t1"), FakeReply::json(200, text(ticketJson("t1", "OPEN", messages))));
+        m_backend.route("POST", api("/tickets/t1/read"), FakeReply::json(200, "{}"));
+        m_backend.route("GET", api("/tickets"), FakeReply::json(200, text(Json{{"tickets", Json::array({ticketJson("t1")})}})));
+        start();
+        m_window.resize(420, 720);
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void TearDown() override { m_page.reset(); }
+
+    void showPage(const char *file, const QVariantMap &properties = {})
+    {
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/tickets/") + QLatin1String(file)));
+        m_page.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+        ASSERT_TRUE(m_page) << component.errorString().toStdString();
+        m_page->setParentItem(m_window.contentItem());
+        m_page->setSize(QSizeF(420, 720));
+    }
+
+    QQuickItem *one(const char *name) const { return QmlTestWindow::findIn(m_window.contentItem(), name); }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_page;
+};
+
+struct ExpectedRow {
+    QAccessible::Role role;
+    const char *name;
+    bool focusable;
+    bool enabled;
+};
+
+std::string describe(const QList<AccessibleRow> &rows)
+{
+    QStringList lines;
+    for (const AccessibleRow &row : rows)
+        lines.append(QStringLiteral("%1 \"%2\" focusable %3").arg(int(row.role), 0, 16).arg(row.name).arg(row.focusable));
+    return lines.join(QStringLiteral("; ")).toStdString();
+}
+
+void expectRows(const QList<AccessibleRow> &rows, std::initializer_list<ExpectedRow> expected)
+{
+    for (const ExpectedRow &want : expected) {
+        SCOPED_TRACE(want.name);
+        const std::optional<AccessibleRow> found = accessibleRow(rows, want.role, QString::fromUtf8(want.name));
+        ASSERT_TRUE(found) << "not on the bus; listed: " << describe(rows);
+        EXPECT_EQ(found->focusable, want.focusable);
+        EXPECT_EQ(found->enabled, want.enabled);
+    }
+}
+
+// Each name appears in the Tab chain, in this order.
+void expectTabOrder(QQuickWindow &window, const QStringList &names)
+{
+    const QStringList chain = tabOrderNames(window);
+    qsizetype from = 0;
+    for (const QString &name : names) {
+        const qsizetype at = chain.indexOf(name, from);
+        ASSERT_GE(at, 0) << name.toStdString() << " not reached by Tab after the previous; chain: "
+                         << chain.join(QStringLiteral(" | ")).toStdString();
+        from = at + 1;
+    }
+}
+
+TEST_F(SupportPagesOnTheBus, TheTicketListExposesItsTitleRowsBackArrowAndNewTicketButton)
+{
+    showPage("TicketListScreen.qml");
+    ASSERT_TRUE(eventually([this] { return one("ticketList") && one("ticketList")->isVisible(); }));
+    const QList<AccessibleRow> rows = accessibleRows(m_window);
+    expectRows(rows, {
+                         {QAccessible::Heading, "Support Tickets", false, true},
+                         {QAccessible::Button, "Back", true, true},
+                         {QAccessible::ListItem, "No connection", true, true},
+                         {QAccessible::Button, "New Ticket", true, true},
+                     });
+    expectTabOrder(m_window, {"Back", "No connection", "New Ticket"});
+}
+
+TEST_F(SupportPagesOnTheBus, TheTicketDetailNamesItsButtonsByTheirTooltips)
+{
+    showPage("TicketDetailScreen.qml", ticketDetailRoute("t1").properties);
+    auto *viewModel = m_page->property("viewModel").value<TicketDetailViewModel *>();
+    ASSERT_TRUE(viewModel);
+    ASSERT_TRUE(eventually([viewModel] { return viewModel->hasTicket(); }));
+    const QList<AccessibleRow> rows = accessibleRows(m_window);
+    expectRows(rows, {
+                         {QAccessible::Button, "Back", true, true},
+                         {QAccessible::Button, "Close Ticket", true, true},
+                         {QAccessible::Button, "Support: How can we help?, 08:01", true, true},
+                         {QAccessible::Button, "Attach diagnostic info", true, true},
+                         {QAccessible::Button, "Attach images", true, true},
+                         {QAccessible::EditableText, "Type a message...", true, true},
+                         {QAccessible::Button, "Send", true, true},
+                     });
+    expectTabOrder(m_window, {"Back", "Close Ticket", "Support: How can we help?, 08:01", "Attach diagnostic info", "Attach images", "Type a message...", "Send"});
+}
+
+TEST_F(SupportPagesOnTheBus, AScreenReadersPressOnSendSendsOnce)
+{
+    m_backend.route("POST", api("/tickets/t1/messages"), FakeReply::json(201, text(messageJson("sent"))));
+    showPage("TicketDetailScreen.qml", ticketDetailRoute("t1").properties);
+    auto *viewModel = m_page->property("viewModel").value<TicketDetailViewModel *>();
+    ASSERT_TRUE(eventually([viewModel] { return viewModel->hasTicket(); }));
+    viewModel->setMessageText(QStringLiteral("hello"));
+    QAccessibleInterface *send = QAccessible::queryAccessibleInterface(one("sendButton"));
+    ASSERT_TRUE(send && send->actionInterface());
+    send->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(eventually([viewModel] { return !viewModel->sending() && viewModel->messageText().isEmpty(); }));
+    EXPECT_EQ(m_backend.requestsTo("POST", api("/tickets/t1/messages")).size(), 1);
+}
+
+}  // namespace
