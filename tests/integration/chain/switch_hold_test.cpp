@@ -97,7 +97,12 @@ TEST_F(SwitchHoldTest, EveryChangeOfItsOwnTunnelHoldsTrafficUntilTheNextOneIsUp)
             EXPECT_TRUE(isConnectedTo(row.nextNode));
         }
         EXPECT_EQ(tunnelCalls(from), QStringList({"switch stop", "start"}));
-        EXPECT_EQ(backendsOfLastSwitchStop(), m_mirrors->mirrors()) << "the backend stays reachable meanwhile";
+        QStringList mirrors = m_mirrors->mirrors();
+        QStringList backends = backendsOfLastSwitchStop();
+        // A mirror marked failed moves down the list; which of them the hold lets through is what counts.
+        mirrors.sort();
+        backends.sort();
+        EXPECT_EQ(backends, mirrors) << "the backend stays reachable meanwhile";
     }
 }
 
