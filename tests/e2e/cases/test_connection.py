@@ -85,19 +85,18 @@ class ServerList(ClientCase):
         self.screen.wait_gone("Frankfurt", roles={"push button"})
 
     def first_listed_node(self):
-        rows = [each.name for each in self.screen.find(roles={"push button"})
-                if each.name not in ("Back", "Re-test latency", "Fastest Server", "Favorite")]
-        return rows[0] if rows else None
+        """The top row of the list under the fastest-server tile; the star and expand buttons beside a
+        row are named after it and left out."""
+        rows = [each for each in self.screen.find(roles={"push button"})
+                if each.name not in ("Back", "Re-test latency")
+                and not each.name.startswith(("Fastest Server", "Favorite, ", "Expand, ", "Collapse, "))]
+        return min(rows, key=lambda each: each.centre()[1]).name if rows else None
 
     def test_a_starred_node_is_listed_under_favourites_and_kept_after_a_restart(self):
         self.open_server_list()
         self.screen.wait_for("Tokyo 2", roles={"push button"})
         self.assertNotEqual(self.first_listed_node(), "Frankfurt")
-        row = self.screen.scroll_to("Frankfurt", roles={"push button"})
-        stars = self.screen.find("Favorite", roles={"push button", "check box", "toggle button"})
-        self.assertTrue(stars)
-        star = min(stars, key=lambda each: abs(each.centre()[1] - row.centre()[1]))
-        star.press()
+        self.screen.scroll_to("Favorite, Frankfurt", roles={"push button", "check box"}).press()
         # The favourites come first, under their own heading, above the rest of the list.
         eventually("Frankfurt at the top of the list", lambda: self.first_listed_node() == "Frankfurt")
 

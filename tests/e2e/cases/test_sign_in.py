@@ -1,7 +1,6 @@
 """The login screen: refused sign-ins, registration, guest browsing and the device choice."""
 
 import subprocess
-import time
 
 from harness import ClientCase
 
@@ -57,11 +56,15 @@ class Guest(ClientCase):
 
 
 class DeviceChoice(ClientCase):
+    def device_box(self, device):
+        """The device's check box, named by the device and then its details."""
+        return self.screen.wait_for(roles={"check box"}, contains=device + ", ")
+
     def test_a_full_free_account_signs_the_old_device_out(self):
         self.skip_introduction()
         self.sign_in("full", "full-pass")
         self.screen.button("Sign out other device")
-        self.screen.wait_for("Old laptop", roles={"check box"})
+        self.device_box("Old laptop")
         self.screen.press("Sign out other device")
         self.wait_for_home()
         [kick] = self.backend.requests("POST", "/api/v1/auth/kick-and-login")
@@ -71,15 +74,11 @@ class DeviceChoice(ClientCase):
     def test_a_crowded_account_picks_which_devices_to_sign_out(self):
         self.skip_introduction()
         self.sign_in("crowded", "crowded-pass")
-        # Five devices on a limit of three: three must go before the sign-in goes on. (The bus calls the
-        # unready button enabled, so what is checked is that pressing it does nothing.)
-        self.screen.button("Sign out selected")
+        # Five devices on a limit of three: three must go before the sign-in goes on.
         for count, label in enumerate(("Old desktop", "Living room", "Chrome on a Mac")):
-            self.screen.press("Sign out selected")
-            time.sleep(1)
-            self.assertEqual(self.backend.requests("POST", "/api/v1/auth/kick-and-login"), [],
-                             "signed out with %d of 3 devices picked" % count)
-            self.screen.wait_for(label, roles={"check box"}).press()
+            self.assertFalse(self.screen.button("Sign out selected").enabled,
+                             "sign-out offered with %d of 3 devices picked" % count)
+            self.device_box(label).press()
         self.screen.press("Sign out selected")
         self.wait_for_home()
         [kick] = self.backend.requests("POST", "/api/v1/auth/kick-and-login")
