@@ -6,6 +6,8 @@ from harness.flows import exposed, press_exposed
 
 TICKETS = "/api/v1/tickets"
 OPEN_TICKET = "Pages do not load once connected"
+# The demo desk numbers tickets and messages from one counter: the open ticket, seeded last, is ticket-7.
+OPEN_TICKET_PATH = TICKETS + "/ticket-7"
 
 
 def part_names(request):
@@ -40,7 +42,7 @@ class Tickets(ClientCase):
         self.screen.wait_for(roles={"list item"})
         self.assertEqual(len(self.screen.find(roles={"list item"})), 4, self.screen.describe())
         press_exposed(self.screen, 'the ticket "%s" in Support Tickets' % OPEN_TICKET, contains=OPEN_TICKET)
-        self.backend.wait_for_request("GET", TICKETS + "/ticket-4")
+        self.backend.wait_for_request("GET", OPEN_TICKET_PATH)
 
     def test_a_new_ticket_goes_out_with_its_diagnostic_bundle(self):
         self.sign_in_to_home("demo", "demo-pass")
@@ -65,10 +67,10 @@ class Tickets(ClientCase):
                            roles=FIELD_ROLES)
         self.screen.type_into(composer.name, "I use the Tokyo node.")
         press_exposed(self.screen, 'the send button "Send" of a ticket', name="Send")
-        [sent] = self.backend.wait_for_request("POST", TICKETS + "/ticket-4/messages")
+        [sent] = self.backend.wait_for_request("POST", OPEN_TICKET_PATH + "/messages")
         self.assertIn("I use the Tokyo node.", str(sent["body"]))
         # The demo desk answers a few seconds after each message; the open ticket polls for it.
-        self.backend.wait_for_request("GET", TICKETS + "/ticket-4/messages/poll", since=self.backend.mark())
+        self.backend.wait_for_request("GET", OPEN_TICKET_PATH + "/messages/poll", since=self.backend.mark())
         exposed(self.screen, "the support reply in the conversation", contains="Thanks", roles=None, timeout=60)
 
         press_exposed(self.screen, 'the own message "I use the Tokyo node." (long press for its actions)',
@@ -89,7 +91,7 @@ class Tickets(ClientCase):
         [confirm] = [each for each in self.screen.find("Close Ticket", roles={"push button"})
                      if each.node.get_parent().get_role_name() == "dialog"]
         confirm.press()
-        [closed] = self.backend.wait_for_request("PATCH", TICKETS + "/ticket-4/close")
+        [closed] = self.backend.wait_for_request("PATCH", OPEN_TICKET_PATH + "/close")
         self.assertEqual(closed["status"], 200)
 
     def test_the_image_picker_opens_and_cancelling_it_leaves_the_ticket_usable(self):
@@ -99,6 +101,8 @@ class Tickets(ClientCase):
         # The picker opens (it once crashed the client) and cancelling it leaves the ticket usable.
         self.screen.wait_for("Cancel", roles={"push button"})
         self.session.screenshot("support-image-picker")
-        self.screen.press("Cancel")
+        # Qt 6.4's file dialog takes a click on its buttons, not their accessible press.
+        self.screen.wait_for("Cancel", roles={"push button"}).click()
         self.screen.wait_gone("Cancel")
+        self.screen.button("Attach images")
         self.assertIsNone(self.client.process.poll(), "the client ended at the image picker")
