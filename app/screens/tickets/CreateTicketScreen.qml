@@ -116,6 +116,7 @@ Page {
                     id: titleField
 
                     objectName: "titleField"
+                    Accessible.name: L10n.texts.ticketCreateTitleLabel
                     Layout.fillWidth: true
                     placeholderText: L10n.texts.ticketCreateTitleHint
                     maximumLength: 200
@@ -193,6 +194,7 @@ Page {
 
                 TextArea {
                     objectName: "descriptionField"
+                    Accessible.name: L10n.texts.ticketCreateDescriptionLabel
                     Layout.fillWidth: true
                     Layout.preferredHeight: 5 * font.pixelSize * 1.5 + topPadding + bottomPadding
                     placeholderText: L10n.texts.ticketCreateDescriptionHint
