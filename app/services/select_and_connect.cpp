@@ -1,11 +1,9 @@
 #include "services/select_and_connect.h"
 
-#include "l10n/app_localizations.h"
 #include "providers/selected_server_notifier.h"
 #include "services/node_dialogs.h"
 #include "services/vpn_connector.h"
 #include "utils/spawn_detached.h"
-#include "views/snackbar_host.h"
 
 namespace marvu {
 namespace {
@@ -18,27 +16,25 @@ QCoro::Task<void> switchTo(std::shared_ptr<VpnConnector> vpn, Server server)
 
 }  // namespace
 
-bool selectAndConnect(const NodeTapContext &context, const Server &server)
+NodeTapOutcome selectAndConnect(const NodeTapContext &context, const Server &server)
 {
     if (server.freeDisabled) {
         context.dialogs.showFreeBusy(server);
-        return false;
+        return NodeTapOutcome::dialogShown;
     }
     if (server.locked) {
         context.dialogs.showPremiumLocked(server);
-        return false;
+        return NodeTapOutcome::dialogShown;
     }
-    if (!server.canConnect()) {
-        context.snackbar.show(SnackMessage::plain(context.texts.text("serverNoneAvailable")));
-        return false;
-    }
+    if (!server.canConnect())
+        return NodeTapOutcome::noneAvailable;
     context.selection.select(server);
     const VpnStatus status = context.vpn->status();
     if (status == VpnStatus::connected || status == VpnStatus::connecting)
         spawnDetached(switchTo(context.vpn, server));
     else
         spawnDetached(context.vpn->connect(server));
-    return true;
+    return NodeTapOutcome::connecting;
 }
 
 }  // namespace marvu

@@ -6,10 +6,8 @@
 
 namespace marvu {
 
-class AppLocalizations;
 class NodeDialogs;
 class SelectedServerNotifier;
-class SnackbarHost;
 class VpnConnector;
 
 // What the one action behind tapping a node works with.
@@ -17,14 +15,14 @@ struct NodeTapContext {
     SelectedServerNotifier &selection;
     std::shared_ptr<VpnConnector> vpn;
     NodeDialogs &dialogs;
-    SnackbarHost &snackbar;
-    const AppLocalizations &texts;
 };
+
+// How a tap on a node ended; the screen says "No servers available" for noneAvailable.
+enum class NodeTapOutcome { dialogShown, noneAvailable, connecting };
 
 // Tapping a node: a busy free node or a locked node opens its dialog; a connectable node becomes
 // the selection and is connected to (after a disconnect for the node switch when a connection is up
-// or coming up), without waiting; anything else shows "No servers available". True when a
-// connect was started.
-bool selectAndConnect(const NodeTapContext &context, const Server &server);
+// or coming up), without waiting; anything else is none available.
+NodeTapOutcome selectAndConnect(const NodeTapContext &context, const Server &server);
 
 }  // namespace marvu

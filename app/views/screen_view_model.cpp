@@ -11,6 +11,7 @@
 #include "state/provider_container.h"
 #include "views/app_hosts.h"
 #include "views/navigator.h"
+#include "views/snackbar_host.h"
 
 #include <QQmlEngine>
 
@@ -93,10 +94,12 @@ bool ScreenViewModel::tapListedNode(const QString &serverId)
     if (!server)
         return false;
     const std::unique_ptr<NodeDialogs> nodeDialogs = container().read(nodeDialogsProvider)(*m_context, localizations());
-    return selectAndConnect(NodeTapContext{container().notifier(selectedServerProvider),
-                                           VpnNotifierConnector::of(container()), *nodeDialogs, snackbar(),
-                                           localizations()},
-                            *server);
+    const NodeTapOutcome outcome = selectAndConnect(
+        NodeTapContext{container().notifier(selectedServerProvider), VpnNotifierConnector::of(container()), *nodeDialogs},
+        *server);
+    if (outcome == NodeTapOutcome::noneAvailable)
+        snackbar().show(SnackMessage::plain(text("serverNoneAvailable")));
+    return outcome == NodeTapOutcome::connecting;
 }
 
 ProviderContainer &ScreenViewModel::container() const

@@ -72,7 +72,8 @@ protected:
     // True when signed in; otherwise the sign-in page is pushed.
     bool requireSignIn();
     // Tapping the listed node with this id (selectAndConnect), with the node dialogs of
-    // nodeDialogsProvider. True when a connect was started; an unlisted id does nothing.
+    // nodeDialogsProvider; a node none can connect to says "No servers available". True when a
+    // connect was started; an unlisted id does nothing.
     bool tapListedNode(const QString &serverId);
 
 private:

@@ -1,6 +1,4 @@
 #include "fixtures/stores/in_memory_secure_store.h"
-#include "fixtures/ui/fake_snackbar_host.h"
-#include "l10n/app_localizations.h"
 #include "providers/secure_store_provider.h"
 #include "providers/server_list_providers.h"
 #include "services/node_choice.h"
@@ -124,9 +122,9 @@ public:
 
 class SelectAndConnectTest : public testing::Test {
 protected:
-    bool tap(const Server &server)
+    NodeTapOutcome tap(const Server &server)
     {
-        return selectAndConnect(NodeTapContext{selection(), m_vpn, m_dialogs, m_snackbar, *m_texts}, server);
+        return selectAndConnect(NodeTapContext{selection(), m_vpn, m_dialogs}, server);
     }
     SelectedServerNotifier &selection() { return m_container.notifier(selectedServerProvider); }
 
@@ -134,23 +132,19 @@ protected:
     ProviderContainer m_container{{secureStoreProvider.overrideWithValue(m_store)}};
     std::shared_ptr<FakeConnector> m_vpn = std::make_shared<FakeConnector>();
     FakeNodeDialogs m_dialogs;
-    FakeSnackbarHost m_snackbar;
-    std::unique_ptr<AppLocalizations> m_texts = lookupAppLocalizations("zh");
 };
 
-TEST_F(SelectAndConnectTest, UnavailableNodesOpenTheirDialogOrTheSnackMessage)
+TEST_F(SelectAndConnectTest, UnavailableNodesOpenTheirDialogOrAreNoneAvailable)
 {
     Server busyAndLocked = node("busy");
     busyAndLocked.freeDisabled = true;
     busyAndLocked.locked = true;
-    EXPECT_FALSE(tap(busyAndLocked));
+    EXPECT_EQ(tap(busyAndLocked), NodeTapOutcome::dialogShown);
     Server locked = node("locked");
     locked.locked = true;
-    EXPECT_FALSE(tap(locked));
+    EXPECT_EQ(tap(locked), NodeTapOutcome::dialogShown);
     EXPECT_EQ(m_dialogs.shown, QStringList({"freeBusy busy", "locked locked"}));
-    EXPECT_FALSE(tap(node("noAddress", "green", {}, false, false)));
-    ASSERT_EQ(m_snackbar.shown.size(), 1);
-    EXPECT_EQ(m_snackbar.shown.first().text, "暂无可用服务器");
+    EXPECT_EQ(tap(node("noAddress", "green", {}, false, false)), NodeTapOutcome::noneAvailable);
     EXPECT_TRUE(m_vpn->calls.isEmpty());
     EXPECT_EQ(m_container.read(selectedServerProvider), nullptr);
 }
@@ -158,13 +152,13 @@ TEST_F(SelectAndConnectTest, UnavailableNodesOpenTheirDialogOrTheSnackMessage)
 TEST_F(SelectAndConnectTest, ConnectsAtOnceOrAfterTheNodeSwitchDisconnect)
 {
     flushMicrotasks();
-    EXPECT_TRUE(tap(node("a")));
+    EXPECT_EQ(tap(node("a")), NodeTapOutcome::connecting);
     EXPECT_EQ(m_container.read(selectedServerProvider)->id, "a");
     EXPECT_EQ(m_vpn->calls, QStringList({"connect a"}));
 
     m_vpn->calls.clear();
     m_vpn->current = VpnStatus::connecting;
-    EXPECT_TRUE(tap(node("b")));
+    EXPECT_EQ(tap(node("b")), NodeTapOutcome::connecting);
     EXPECT_EQ(m_vpn->calls, QStringList({"disconnect NODE_SWITCH"})) << "connect waits for the disconnect";
     m_vpn->disconnected.complete();
     flushMicrotasks();

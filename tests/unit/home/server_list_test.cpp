@@ -253,6 +253,15 @@ TEST_F(ServerListViewModelTest, ARowTapConnectsAndClosesOrOpensItsDialog)
     EXPECT_EQ(m_vpn->connects.size(), 1);
 }
 
+TEST_F(ServerListViewModelTest, AnOfflineRowSaysNoneAvailableAndTheListStays)
+{
+    list().tapNode(QStringLiteral("de-1"));
+    EXPECT_EQ(m_snackbar.texts(), QStringList({"No servers available"}));
+    EXPECT_EQ(m_navigator.pops, 0);
+    EXPECT_TRUE(m_vpn->connects.isEmpty());
+    EXPECT_EQ(scope().read(selectedServerProvider), nullptr);
+}
+
 TEST_F(ServerListViewModelTest, TheFastestEntryWhileConnectedStillConnectsAfterTheListClosed)
 {
     select(QStringLiteral("sg-1"));
