@@ -6,6 +6,7 @@
 #include "services/logger_service.h"
 #include "services/mirror_service.h"
 #include "services/notification_service.h"
+#include "utils/build_config.h"
 #include "utils/exception_text.h"
 #include "utils/spawn_detached.h"
 #include "utils/stack_text.h"
@@ -45,6 +46,8 @@ bool AppBoot::start(QQuickView &view)
     LoggerService &log = *m_settings.log;
     log.init();
     log.i(QStringLiteral("App"), QStringLiteral("launch"));
+    for (const QString &warning : BuildConfig::current().overrideWarnings)
+        log.w(QStringLiteral("App"), warning);
     NotificationService::instance().init();
 
     m_crashReporter = std::make_unique<CrashReporter>(log, DiagnosticService(m_settings.diagnostics),

@@ -1,6 +1,5 @@
 #include "utils/build_config.h"
 
-#include "services/logger_service.h"
 #include "utils/json.h"
 
 #include <QCoreApplication>
@@ -46,16 +45,15 @@ void applyInstalledVersion(BuildConfig &config)
         const Json version = parseJson(file.readAll(), QStringLiteral("version override"));
         const int code = version.at("versionCode").get<int>();
         const QString name = toQString(version.at("versionName"));
-        LoggerService::instance().w(QStringLiteral("App"),
-                                    QStringLiteral("%1 is in effect: version %2 (%3)")
-                                        .arg(QLatin1String(BuildConfig::versionOverrideFile), name)
-                                        .arg(code));
+        config.overrideWarnings.append(QStringLiteral("%1 is in effect: version %2 (%3)")
+                                           .arg(QLatin1String(BuildConfig::versionOverrideFile), name)
+                                           .arg(code));
         config.versionCode = code;
         config.versionName = name;
     } catch (const std::exception &error) {
-        LoggerService::instance().w(QStringLiteral("App"), QStringLiteral("%1 ignored: %2")
-                                                               .arg(QLatin1String(BuildConfig::versionOverrideFile),
-                                                                    QString::fromUtf8(error.what())));
+        config.overrideWarnings.append(QStringLiteral("%1 ignored: %2")
+                                           .arg(QLatin1String(BuildConfig::versionOverrideFile),
+                                                QString::fromUtf8(error.what())));
     }
 }
 #endif
@@ -93,9 +91,8 @@ BuildConfig BuildConfig::fromEnvironment()
 #ifdef MARVU_ENV_OVERRIDES
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Whoever sets these decides which backend the client talks to and whose signatures it trusts.
-    const auto warnInEffect = [](const char *variable, const QString &value) {
-        LoggerService::instance().w(QStringLiteral("App"),
-                                    QStringLiteral("%1 is in effect: %2").arg(QLatin1String(variable), value));
+    const auto warnInEffect = [&config](const char *variable, const QString &value) {
+        config.overrideWarnings.append(QStringLiteral("%1 is in effect: %2").arg(QLatin1String(variable), value));
     };
     if (const QString base = env.value(QStringLiteral("MARVU_API_BASE")); !base.isEmpty()) {
         warnInEffect("MARVU_API_BASE", base);

@@ -23,6 +23,9 @@ struct BuildConfig {
     QString defaultBaseUrl;
     QStringList builtInMirrorBases;
     QList<TrustedSigningKey> trustedSigningKeys;
+    // What fromEnvironment applied or ignored, one W line of the log each ("MARVU_API_BASE is in
+    // effect: …"); the application's start writes them.
+    QStringList overrideWarnings;
 
     // Beside the host program, in a build that allows overrides: {"versionCode": 9, "versionName":
     // "1.0.9"}, the version that install stands for.
@@ -32,7 +35,7 @@ struct BuildConfig {
 
     // builtIn() with MARVU_API_BASE, MARVU_MIRROR_BASES (comma separated) and MARVU_TRUSTED_KEYS
     // ("p1=BASE64,s1=BASE64") applied where set, and the version of versionOverrideFile, each with a
-    // warning in the log, when the build allows it; builtIn() as it is otherwise.
+    // warning in overrideWarnings, when the build allows it; builtIn() as it is otherwise.
     static BuildConfig fromEnvironment();
 
     static const BuildConfig &current();

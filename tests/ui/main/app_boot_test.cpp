@@ -3,6 +3,7 @@
 #include "services/logger_service.h"
 #include "support/gunzip.h"
 #include "support/scoped_mirror_bases.h"
+#include "utils/build_config.h"
 #include "utils/spawn_detached.h"
 
 #include <QFile>
@@ -89,6 +90,17 @@ TEST_F(AppBootTest, StartShowsTheRootViewWithoutANestedEventLoopAndItsPagesOnceT
     // Without a session bus the file store is chosen at once, so the pages may already be there.
     EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("started").toBool(); }, PatienceMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return queuedCallRan; }, PatienceMs));
+}
+
+TEST_F(AppBootTest, TheOverridesInEffectAreLoggedRightAfterTheLaunch)
+{
+    BuildConfig config = BuildConfig::current();
+    config.overrideWarnings = {QStringLiteral("MARVU_API_BASE is in effect: http://127.0.0.1:1/api/v1")};
+    BuildConfig::override(config);
+    AppBoot boot(settings());
+    ASSERT_TRUE(boot.start(*m_view));
+    EXPECT_TRUE(m_log.snapshot().section('\n', 1, 1).endsWith("W/App: MARVU_API_BASE is in effect: http://127.0.0.1:1/api/v1"))
+        << m_log.snapshot().toStdString();
 }
 
 TEST_F(AppBootTest, AnEscapingTaskErrorIsLoggedAndUploadedWithoutTheTokenItCarried)

@@ -1,4 +1,3 @@
-#include "services/logger_service.h"
 #include "utils/build_config.h"
 
 #include <QByteArray>
@@ -27,7 +26,7 @@ TEST(BuildConfig, WireConstantsAndTrustedKeyShape)
 }
 
 // Only a build configured for development or tests lets the environment choose the backend, and
-// then says so in the log.
+// then says so in a warning for the log.
 TEST(BuildConfig, EnvironmentReplacesBackendSettingsOnlyWhereTheBuildAllowsIt)
 {
     qputenv("MARVU_API_BASE", "http://127.0.0.1:8080/api/v1");
@@ -35,12 +34,12 @@ TEST(BuildConfig, EnvironmentReplacesBackendSettingsOnlyWhereTheBuildAllowsIt)
     const BuildConfig config = BuildConfig::fromEnvironment();
     qunsetenv("MARVU_API_BASE");
     qunsetenv("MARVU_TRUSTED_KEYS");
-    const QString log = marvu::LoggerService::instance().snapshot();
+    const QString warnings = config.overrideWarnings.join(QLatin1Char('\n'));
 
     if (!MARVU_ENV_OVERRIDES_BUILT) {
         EXPECT_EQ(config.defaultBaseUrl, BuildConfig::builtIn().defaultBaseUrl);
         EXPECT_EQ(config.trustedSigningKeys[0].spki, BuildConfig::builtIn().trustedSigningKeys[0].spki);
-        EXPECT_FALSE(log.contains(u"MARVU_API_BASE"));
+        EXPECT_FALSE(warnings.contains(u"MARVU_API_BASE"));
         return;
     }
     EXPECT_EQ(config.defaultBaseUrl, "http://127.0.0.1:8080/api/v1");
@@ -48,9 +47,9 @@ TEST(BuildConfig, EnvironmentReplacesBackendSettingsOnlyWhereTheBuildAllowsIt)
     ASSERT_EQ(config.trustedSigningKeys.size(), 2);
     EXPECT_EQ(config.trustedSigningKeys[0].spki, "AAAA=");
     EXPECT_EQ(config.trustedSigningKeys[1].keyId, "s1");
-    EXPECT_TRUE(log.contains(u"W/App: MARVU_API_BASE is in effect: http://127.0.0.1:8080/api/v1")) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"W/App: MARVU_TRUSTED_KEYS is in effect: ")) << log.toStdString();
-    EXPECT_FALSE(log.contains(u"MARVU_MIRROR_BASES")) << "not set, so not in effect";
+    EXPECT_TRUE(warnings.contains(u"MARVU_API_BASE is in effect: http://127.0.0.1:8080/api/v1")) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(u"MARVU_TRUSTED_KEYS is in effect: ")) << warnings.toStdString();
+    EXPECT_FALSE(warnings.contains(u"MARVU_MIRROR_BASES")) << "not set, so not in effect";
 }
 
 TEST(BuildConfig, OverrideAndReset)
