@@ -1,7 +1,7 @@
 #include "l10n/last_seen_text.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/date_format.h"
+#include "utils/date_format.h"
 
 #include <chrono>
 

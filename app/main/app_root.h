@@ -1,8 +1,8 @@
 #pragma once
 
-#include "l10n/locale_follower.h"
+#include "providers/locale_follower.h"
+#include "providers/theme_follower.h"
 #include "state/root_scope.h"
-#include "theme/theme_follower.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/service_exception.h"
+#include "utils/service_exception.h"
 
 namespace marvu {
 

@@ -1,6 +1,6 @@
 #include "providers/clipboard_provider.h"
 
-#include "views/system_clipboard.h"
+#include "services/system/system_clipboard.h"
 
 namespace marvu {
 

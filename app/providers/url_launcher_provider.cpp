@@ -1,6 +1,6 @@
 #include "providers/url_launcher_provider.h"
 
-#include "views/desktop_url_launcher.h"
+#include "services/system/desktop_url_launcher.h"
 
 namespace marvu {
 

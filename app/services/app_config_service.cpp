@@ -1,7 +1,7 @@
 #include "services/app_config_service.h"
 
 #include "services/auth_service.h"
-#include "services/service_exception.h"
+#include "utils/service_exception.h"
 
 namespace marvu {
 

@@ -6,13 +6,13 @@
 #include "services/package_download_client.h"
 #include "services/preferences_store.h"
 #include "services/store_files.h"
+#include "services/system/open_external_url.h"
 #include "services/update_host.h"
 #include "services/update_install_exception.h"
 #include "services/update_mirrors_exhausted_exception.h"
 #include "services/update_signature_exception.h"
 #include "utils/build_config.h"
 #include "utils/debug_line.h"
-#include "views/open_external_url.h"
 
 #include <platform/sha256_file.h>
 

@@ -1,8 +1,8 @@
 #include "services/authenticated_json_get.h"
 
 #include "services/auth_service.h"
-#include "services/service_exception.h"
 #include "utils/json_reader.h"
+#include "utils/service_exception.h"
 
 namespace marvu {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/theme_mode.h"
+#include "models/theme_mode.h"
 #include "utils/json.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "services/auth_service.h"
 #include "services/authenticated_json_get.h"
-#include "services/service_exception.h"
 #include "utils/json_format_error.h"
 #include "utils/json_reader.h"
+#include "utils/service_exception.h"
 
 namespace marvu {
 

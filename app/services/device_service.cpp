@@ -1,11 +1,11 @@
 #include "services/device_service.h"
 
 #include "services/auth_service.h"
-#include "services/service_exception.h"
 #include "utils/json_format_error.h"
 #include "utils/json_reader.h"
 #include "utils/json_type_error.h"
 #include "utils/path_segment.h"
+#include "utils/service_exception.h"
 
 namespace marvu {
 namespace {

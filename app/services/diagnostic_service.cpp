@@ -8,13 +8,13 @@
 #include "services/private_file_writer.h"
 #include "services/qt_http_client.h"
 #include "services/send_with_failover.h"
-#include "services/service_exception.h"
 #include "utils/build_config.h"
 #include "utils/canonical_json.h"
 #include "utils/clock.h"
 #include "utils/debug_line.h"
 #include "utils/exception_text.h"
 #include "utils/iso_time.h"
+#include "utils/service_exception.h"
 
 #include <QDir>
 #include <QFile>

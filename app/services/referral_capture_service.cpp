@@ -1,10 +1,10 @@
 #include "services/referral_capture_service.h"
 
 #include "services/preferences_store.h"
+#include "services/system/clipboard.h"
 #include "utils/debug_line.h"
 #include "utils/ecma_pattern.h"
 #include "utils/exception_text.h"
-#include "views/clipboard.h"
 
 #include <QRegularExpression>
 

@@ -2,13 +2,13 @@
 
 #include "models/active_ticket_exception.h"
 #include "services/auth_service.h"
-#include "utils/path_segment.h"
-#include "services/service_exception.h"
 #include "utils/build_config.h"
 #include "utils/clock.h"
 #include "utils/debug_line.h"
 #include "utils/json_reader.h"
 #include "utils/json_type_error.h"
+#include "utils/path_segment.h"
+#include "utils/service_exception.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "utils/local_date_time.h"
 
-#include "l10n/date_format.h"
+#include "utils/date_format.h"
 
 namespace marvu {
 

@@ -1,6 +1,6 @@
 #include "utils/path_segment.h"
 
-#include "services/service_exception.h"
+#include "utils/service_exception.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "services/system/qml_share_sheet.h"
+#include "services/system/system_clipboard.h"
 #include "views/qml_dialog_presenter.h"
 #include "views/qml_navigator.h"
-#include "views/qml_share_sheet.h"
 #include "views/qml_snackbar_host.h"
 #include "views/screen_context.h"
-#include "views/system_clipboard.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

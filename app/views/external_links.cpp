@@ -1,7 +1,7 @@
 #include "views/external_links.h"
 
-#include "views/desktop_url_launcher.h"
-#include "views/open_external_url.h"
+#include "services/system/desktop_url_launcher.h"
+#include "services/system/open_external_url.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 #include "views/open_link_or_offer_copy.h"
 
-#include "views/clipboard.h"
-#include "views/open_external_url.h"
+#include "services/system/clipboard.h"
+#include "services/system/open_external_url.h"
 #include "views/snackbar_host.h"
 
 namespace marvu {

@@ -6,7 +6,7 @@
 #include "gallery_sheet.h"
 #include "gate_sheet_properties.h"
 #include "l10n/l10n.h"
-#include "l10n/locale_notifier.h"
+#include "providers/locale_notifier.h"
 #include "state/provider_container.h"
 #include "state/root_scope.h"
 #include "theme/app_theme.h"

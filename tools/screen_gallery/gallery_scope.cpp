@@ -9,13 +9,13 @@
 #include "gallery_connection.h"
 
 #include "fixtures/stores/in_memory_preferences_store.h"
-#include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
 #include "providers/auth_provider.h"
 #include "providers/credits_providers.h"
-#include "providers/referral_providers.h"
+#include "providers/locale_notifier.h"
 #include "providers/payment_providers.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/referral_providers.h"
 #include "state/root_scope.h"
 #include "utils/clock.h"
 

@@ -1,8 +1,8 @@
 #include "screens/about/log_screen_model.h"
 
 #include "providers/vpn_provider.h"
+#include "services/system/clipboard.h"
 #include "state/provider_container.h"
-#include "views/clipboard.h"
 #include "views/snackbar_host.h"
 
 namespace marvu {

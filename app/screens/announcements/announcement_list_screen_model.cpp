@@ -1,12 +1,12 @@
 #include "screens/announcements/announcement_list_screen_model.h"
 
-#include "l10n/date_format.h"
 #include "providers/announcement_providers.h"
 #include "providers/url_launcher_provider.h"
 #include "screens/announcements/announcement_preview.h"
 #include "services/announcement_service.h"
 #include "state/provider_container.h"
 #include "state/reload_and_wait.h"
+#include "utils/date_format.h"
 #include "utils/spawn_detached.h"
 #include "views/navigator.h"
 #include "views/open_link_or_offer_copy.h"

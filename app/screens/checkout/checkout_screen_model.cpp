@@ -1,6 +1,5 @@
 #include "screens/checkout/checkout_screen_model.h"
 
-#include "l10n/date_format.h"
 #include "providers/auth_provider.h"
 #include "providers/credits_providers.h"
 #include "providers/payment_providers.h"
@@ -10,6 +9,7 @@
 #include "services/auth_exception.h"
 #include "services/payment_service.h"
 #include "state/provider_container.h"
+#include "utils/date_format.h"
 #include "utils/format_yuan.h"
 #include "utils/local_date_time.h"
 #include "utils/spawn_detached.h"

@@ -1,9 +1,9 @@
 #include "screens/credit_history/credit_history_screen_model.h"
 
 #include "l10n/credit_reason_label.h"
-#include "l10n/date_format.h"
 #include "providers/credits_providers.h"
 #include "state/provider_container.h"
+#include "utils/date_format.h"
 #include "utils/local_date_time.h"
 
 namespace marvu {

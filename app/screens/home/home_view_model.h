@@ -1,13 +1,13 @@
 #pragma once
 
 #include "models/auth_state.h"
+#include "models/expiry_banner_state.h"
 #include "models/server.h"
 #include "models/vpn_state.h"
 #include "services/app_lifecycle.h"
 #include "services/battery_optimization_service.h"
 #include "services/rating_nudge_service.h"
 #include "state/provider_subscription.h"
-#include "utils/expiry_banner_state.h"
 #include "utils/timer_source.h"
 #include "views/screen_view_model.h"
 

@@ -1,9 +1,9 @@
 #include "screens/payment_records/payment_records_screen_model.h"
 
-#include "l10n/date_format.h"
 #include "providers/payment_providers.h"
 #include "screens/checkout/checkout_screen_model.h"
 #include "state/provider_container.h"
+#include "utils/date_format.h"
 #include "utils/format_yuan.h"
 #include "utils/local_date_time.h"
 #include "utils/spawn_detached.h"

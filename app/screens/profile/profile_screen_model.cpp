@@ -1,6 +1,5 @@
 #include "screens/profile/profile_screen_model.h"
 
-#include "l10n/date_format.h"
 #include "providers/auth_provider.h"
 #include "providers/server_list_reload_provider.h"
 #include "screens/payment_records/payment_records_screen_model.h"
@@ -8,6 +7,7 @@
 #include "screens/profile/quota_meter.h"
 #include "screens/screen_routes.h"
 #include "state/provider_container.h"
+#include "utils/date_format.h"
 #include "utils/local_date_time.h"
 #include "utils/spawn_detached.h"
 

@@ -1,6 +1,5 @@
 #include "screens/redeem/redeem_screen_model.h"
 
-#include "l10n/date_format.h"
 #include "providers/auth_notifier.h"
 #include "providers/auth_provider.h"
 #include "providers/credits_providers.h"
@@ -10,6 +9,7 @@
 #include "screens/tickets/ticket_routes.h"
 #include "services/credits_service.h"
 #include "state/provider_container.h"
+#include "utils/date_format.h"
 #include "utils/exception_text.h"
 #include "utils/local_date_time.h"
 #include "utils/spawn_detached.h"

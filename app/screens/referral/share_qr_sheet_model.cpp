@@ -1,12 +1,12 @@
 #include "screens/referral/share_qr_sheet_model.h"
 
 #include "services/logger_service.h"
+#include "services/system/file_dialog_support.h"
+#include "services/system/share_sheet.h"
 #include "utils/debug_line.h"
 #include "utils/exception_text.h"
 #include "utils/spawn_detached.h"
-#include "views/file_dialog_support.h"
 #include "views/share_image.h"
-#include "views/share_sheet.h"
 #include "views/snackbar_host.h"
 
 #include <QStandardPaths>

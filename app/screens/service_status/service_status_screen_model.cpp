@@ -7,13 +7,13 @@
 #include "providers/url_launcher_provider.h"
 #include "services/logger_service.h"
 #include "services/mirror_service.h"
+#include "services/system/clipboard.h"
+#include "services/system/file_dialog_support.h"
+#include "services/system/share_sheet.h"
 #include "state/provider_container.h"
 #include "utils/spawn_detached.h"
-#include "views/clipboard.h"
-#include "views/file_dialog_support.h"
 #include "views/navigator.h"
 #include "views/open_link_or_offer_copy.h"
-#include "views/share_sheet.h"
 #include "views/snackbar_host.h"
 
 namespace marvu {

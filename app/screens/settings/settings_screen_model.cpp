@@ -1,8 +1,8 @@
 #include "screens/settings/settings_screen_model.h"
 
-#include "l10n/locale_notifier.h"
+#include "providers/locale_notifier.h"
+#include "providers/theme_notifier.h"
 #include "state/provider_container.h"
-#include "theme/theme_notifier.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/theme_mode.h"
 #include "state/provider_subscription.h"
-#include "theme/theme_mode.h"
 #include "views/screen_view_model.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -11,12 +11,12 @@
 #include "services/auth_service.h"
 #include "services/logger_service.h"
 #include "services/notification_service.h"
+#include "services/system/file_dialog_support.h"
+#include "services/system/image_picker.h"
 #include "services/ticket_service.h"
 #include "utils/clock.h"
 #include "utils/exception_text.h"
 #include "utils/microtask.h"
-#include "views/file_dialog_support.h"
-#include "views/image_picker.h"
 #include "utils/spawn_detached.h"
 
 #include <QFile>

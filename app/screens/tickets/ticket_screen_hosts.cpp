@@ -1,7 +1,7 @@
 #include "screens/tickets/ticket_screen_hosts.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/locale_notifier.h"
+#include "providers/locale_notifier.h"
 
 namespace marvu {
 

@@ -1,6 +1,6 @@
 #include "screens/tickets/ticket_time_format.h"
 
-#include "l10n/date_format.h"
+#include "utils/date_format.h"
 #include "utils/local_date_time.h"
 
 namespace marvu {

@@ -1,6 +1,6 @@
 #include "integration/account/account_screen_fixture.h"
+#include "providers/theme_notifier.h"
 #include "screens/settings/settings_screen_model.h"
-#include "theme/theme_notifier.h"
 
 #include <QSignalSpy>
 

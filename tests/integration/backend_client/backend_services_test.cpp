@@ -3,9 +3,9 @@
 #include "providers/auth_service_provider.h"
 #include "providers/device_providers.h"
 #include "services/device_service.h"
-#include "services/service_exception.h"
 #include "state/provider_container.h"
 #include "utils/completer.h"
+#include "utils/service_exception.h"
 
 #include <gtest/gtest.h>
 

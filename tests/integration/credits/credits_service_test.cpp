@@ -1,9 +1,9 @@
 #include "integration/backend_client/backend_client_fixture.h"
 #include "services/credits_service.h"
 #include "services/referral_service.h"
-#include "services/service_exception.h"
 #include "utils/json_format_error.h"
 #include "utils/json_type_error.h"
+#include "utils/service_exception.h"
 
 #include <gtest/gtest.h>
 

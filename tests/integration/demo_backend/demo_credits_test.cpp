@@ -7,10 +7,10 @@
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
 #include "fixtures/ui/held_dialog_presenter.h"
-#include "l10n/locale_notifier.h"
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
 #include "providers/credits_providers.h"
+#include "providers/locale_notifier.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/secure_store_provider.h"
 #include "providers/server_list_reload_provider.h"
@@ -21,11 +21,11 @@
 #include "services/credits_service.h"
 #include "services/device_identity_service.h"
 #include "services/qt_http_client.h"
-#include "services/service_exception.h"
 #include "services/system_device_info_source.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 #include "utils/build_config.h"
+#include "utils/service_exception.h"
 
 #include <QTest>
 

@@ -17,13 +17,13 @@
 #include "services/client_config_json.h"
 #include "services/diagnostic_service.h"
 #include "services/logger_service.h"
-#include "services/service_exception.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/scoped_mirror_bases.h"
 #include "utils/build_config.h"
 #include "utils/clock.h"
 #include "utils/debug_line.h"
+#include "utils/service_exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/ui/fake_dialog_presenter.h"
 #include "fixtures/ui/fake_image_picker.h"
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
-#include "fixtures/timing/fake_app_lifecycle.h"
 #include "integration/support/manual_timers.h"
 #include "integration/support/ticket_backend_fixture.h"
-#include "l10n/locale_notifier.h"
 #include "providers/auth_provider.h"
 #include "providers/auth_service_provider.h"
+#include "providers/locale_notifier.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"

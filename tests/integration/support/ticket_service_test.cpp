@@ -1,12 +1,12 @@
 #include "integration/support/ticket_backend_fixture.h"
 #include "models/active_ticket_exception.h"
 #include "services/auth_expired_exception.h"
-#include "services/service_exception.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_time_zone.h"
 #include "utils/debug_line.h"
 #include "utils/json_format_error.h"
 #include "utils/json_type_error.h"
+#include "utils/service_exception.h"
 
 #include <gtest/gtest.h>
 

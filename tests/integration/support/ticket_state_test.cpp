@@ -3,10 +3,10 @@
 #include "providers/support_context_providers.h"
 #include "providers/ticket_providers.h"
 #include "providers/timing_providers.h"
-#include "services/service_exception.h"
 #include "state/provider_container.h"
 #include "support/qstring_printer.h"
 #include "utils/debug_line.h"
+#include "utils/service_exception.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
-#include "l10n/locale_notifier.h"
+#include "fixtures/fake_backend/fake_backend.h"
 #include "main/app_bootstrap.h"
+#include "providers/locale_notifier.h"
 #include "providers/secure_store_provider.h"
+#include "providers/theme_notifier.h"
 #include "services/encrypted_file_store.h"
 #include "services/json_preferences_store.h"
 #include "services/xray_config_file.h"
 #include "state/root_scope.h"
-#include "fixtures/fake_backend/fake_backend.h"
 #include "support/run_task.h"
 #include "support/scoped_mirror_bases.h"
 #include "theme/app_theme.h"
-#include "theme/theme_notifier.h"
 
 #include <QQuickItem>
 #include <QQuickView>

@@ -3,9 +3,9 @@
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
 #include "fixtures/ui/held_dialog_presenter.h"
-#include "l10n/locale_notifier.h"
 #include "providers/app_update_providers.h"
 #include "providers/auth_provider.h"
+#include "providers/locale_notifier.h"
 #include "providers/preferences_store_provider.h"
 #include "providers/timing_providers.h"
 #include "providers/vpn_provider.h"
@@ -16,8 +16,8 @@
 #include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
-#include "utils/spawn_detached.h"
 #include "unit/gate/gate_doubles.h"
+#include "utils/spawn_detached.h"
 
 #include <gtest/gtest.h>
 

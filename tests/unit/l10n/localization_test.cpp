@@ -1,6 +1,6 @@
 #include "l10n/api_error.h"
 #include "l10n/app_localizations.h"
-#include "l10n/date_format.h"
+#include "utils/date_format.h"
 
 #include <QTimeZone>
 

@@ -2,13 +2,13 @@
 #include "fixtures/timing/manual_animation_driver.h"
 #include "fixtures/ui/memory_preferences_store.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/theme_follower.h"
+#include "providers/theme_notifier.h"
 #include "services/logger_service.h"
 #include "state/provider_container.h"
 #include "support/run_task.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
-#include "theme/theme_follower.h"
-#include "theme/theme_notifier.h"
 
 #include <gtest/gtest.h>
 

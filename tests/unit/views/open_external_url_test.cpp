@@ -1,6 +1,6 @@
 #include "fixtures/ui/fake_url_launcher.h"
+#include "services/system/open_external_url.h"
 #include "utils/debug_line.h"
-#include "views/open_external_url.h"
 
 #include <QStringList>
 

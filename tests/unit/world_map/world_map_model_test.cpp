@@ -3,16 +3,16 @@
 #include "fixtures/ui/fake_navigator.h"
 #include "fixtures/ui/fake_snackbar_host.h"
 #include "fixtures/world_map/map_doubles.h"
-#include "l10n/locale_notifier.h"
 #include "providers/auth_provider.h"
+#include "providers/locale_notifier.h"
 #include "providers/server_list_providers.h"
 #include "providers/timing_providers.h"
 #include "providers/vpn_provider.h"
 #include "screens/screen_routes.h"
 #include "screens/world_map/world_map_screen_model.h"
 #include "state/provider_container.h"
-#include "support/run_task.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "views/world_map_model.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "l10n/locale_notifier.h"
+#include "providers/locale_notifier.h"
 
 #include "providers/preferences_store_provider.h"
 #include "services/logger_service.h"

@@ -1,6 +1,6 @@
-#include "views/qml_image_picker.h"
+#include "services/system/qml_image_picker.h"
 
-#include "views/file_dialog_support.h"
+#include "services/system/file_dialog_support.h"
 
 namespace marvu {
 

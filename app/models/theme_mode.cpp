@@ -1,4 +1,4 @@
-#include "theme/theme_mode.h"
+#include "models/theme_mode.h"
 
 namespace marvu {
 

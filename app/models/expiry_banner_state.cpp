@@ -1,4 +1,4 @@
-#include "utils/expiry_banner_state.h"
+#include "models/expiry_banner_state.h"
 
 namespace marvu {
 

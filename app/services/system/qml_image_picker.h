@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/system/image_picker.h"
 #include "utils/completer.h"
-#include "views/image_picker.h"
 
 #include <QObject>
 #include <QUrl>

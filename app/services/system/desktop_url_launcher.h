@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/url_launcher.h"
+#include "services/system/url_launcher.h"
 
 namespace marvu {
 

@@ -1,4 +1,4 @@
-#include "services/select_and_connect.h"
+#include "providers/select_and_connect.h"
 
 #include "providers/selected_server_notifier.h"
 #include "services/node_dialogs.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/theme_mode.h"
 #include "state/notifier.h"
 #include "state/notifier_provider.h"
-#include "theme/theme_mode.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "views/open_external_url.h"
+#include "services/system/open_external_url.h"
 
+#include "services/system/url_launcher.h"
 #include "utils/debug_line.h"
-#include "views/url_launcher.h"
 
 #include <QUrl>
 

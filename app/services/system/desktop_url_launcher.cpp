@@ -1,4 +1,4 @@
-#include "views/desktop_url_launcher.h"
+#include "services/system/desktop_url_launcher.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "theme/theme_notifier.h"
+#include "providers/theme_notifier.h"
 
 #include "providers/preferences_store_provider.h"
 #include "services/logger_service.h"

@@ -1,4 +1,4 @@
-#include "views/system_clipboard.h"
+#include "services/system/system_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

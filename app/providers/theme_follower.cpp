@@ -1,10 +1,10 @@
-#include "theme/theme_follower.h"
+#include "providers/theme_follower.h"
 
 #include "platform/system_appearance.h"
+#include "providers/theme_notifier.h"
 #include "state/provider_container.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
-#include "theme/theme_notifier.h"
 
 namespace marvu {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/system/share_sheet.h"
 #include "utils/completer.h"
-#include "views/share_sheet.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "l10n/locale_follower.h"
+#include "providers/locale_follower.h"
 
 #include "l10n/l10n.h"
-#include "l10n/locale_notifier.h"
+#include "providers/locale_notifier.h"
 #include "state/provider_container.h"
 
 #include <QLocale>

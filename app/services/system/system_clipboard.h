@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/clipboard.h"
+#include "services/system/clipboard.h"
 
 namespace marvu {
 

@@ -1,6 +1,6 @@
-#include "views/qml_share_sheet.h"
+#include "services/system/qml_share_sheet.h"
 
-#include "views/file_dialog_support.h"
+#include "services/system/file_dialog_support.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "views/file_dialog_support.h"
+#include "services/system/file_dialog_support.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "l10n/date_format.h"
+#include "utils/date_format.h"
 
 namespace marvu {
 
