@@ -1,0 +1,3 @@
+#pragma once
+
+#include "utils/retry_policy.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "services/retry_service.h"
