@@ -58,7 +58,11 @@ class Tickets(ClientCase):
         self.screen.press("Submit Ticket")
         [created] = self.backend.wait_for_request("POST", TICKETS)
         self.assertEqual(created["status"], 201)
-        self.assertIn("bundle", part_names(created), created["body"])
+        # The bundle follows the new ticket as a message of its own.
+        [upload] = eventually("the diagnostic bundle at the demo backend", lambda: [
+            each for each in self.backend.requests("POST") if each["path"].endswith("/messages/diagnostic")])
+        self.assertEqual(upload["status"], 201)
+        self.assertIn("bundle", part_names(upload), upload["body"])
 
     def test_a_reply_comes_by_polling_and_a_message_is_quoted_recalled_and_the_ticket_closed(self):
         self.open_my_tickets("vip", "vip-pass")
