@@ -118,9 +118,22 @@ class Item:
         if not action.do_action(index):
             raise AssertionError("the %s action of %r failed" % (names[index], self.name))
 
+    def settled_centre(self):
+        """The centre once the item stands still: a page sliding in moves it, and a click aimed at
+        where it was lands beside it."""
+        last = [None]
+
+        def still():
+            now = self.centre()
+            steady = now == last[0]
+            last[0] = now
+            return now if steady else None
+
+        return eventually("%s %r to stand still" % (self.role, self.name), still)
+
     def click(self):
         """A left click at the item's centre, as a mouse gives it."""
-        x, y = self.centre()
+        x, y = self.settled_centre()
         Atspi.generate_mouse_event(x, y, "b1c")
 
     def focus(self):
