@@ -9,15 +9,20 @@ FileDialog {
 
     property QmlShareSheet sheet
 
+    property string typeFilter
+
     fileMode: FileDialog.SaveFile
-    nameFilters: ["PNG (*.png)", "All files (*)"]
+    title: L10n.texts.saveFileTitle
+    acceptLabel: L10n.texts.saveFileAction
+    nameFilters: (typeFilter ? [typeFilter] : []).concat([L10n.texts.allFilesFilter + " (*)"])
     onAccepted: sheet.saveTo(selectedFile)
     onRejected: sheet.cancel()
 
     Connections {
         target: dialog.sheet
 
-        function onSaveRequested(suggested) {
+        function onSaveRequested(suggested, typeFilter) {
+            dialog.typeFilter = typeFilter
             dialog.currentFile = suggested
             dialog.open()
         }

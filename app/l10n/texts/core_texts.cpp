@@ -20,6 +20,9 @@ constexpr TextEntry english[] = {
     {"linkNoBrowser", "No browser is set up to open this link."},
     {"copyLinkAction", "Copy link"},
     {"fileDialogUnavailable", "The file dialog cannot be opened on this computer: a part of it is not installed."},
+    {"saveFileTitle", "Save a copy"},
+    {"saveFileAction", "Save"},
+    {"allFilesFilter", "All files"},
 };
 
 constexpr TextEntry chinese[] = {
@@ -34,6 +37,9 @@ constexpr TextEntry chinese[] = {
     {"linkNoBrowser", "未找到可打开此链接的浏览器。"},
     {"copyLinkAction", "复制链接"},
     {"fileDialogUnavailable", "无法在此电脑上打开文件对话框：缺少所需的组件。"},
+    {"saveFileTitle", "保存副本"},
+    {"saveFileAction", "保存"},
+    {"allFilesFilter", "所有文件"},
 };
 
 }  // namespace

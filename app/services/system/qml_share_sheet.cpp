@@ -22,7 +22,9 @@ QCoro::Task<void> QmlShareSheet::shareFile(QString path, QString)
     FileDialogSupport::require("share file");
     const Completer<void> done;
     m_pending = Pending{path, done};
-    emit saveRequested(QUrl::fromLocalFile(FileDialogSupport::startFolder() + QLatin1Char('/') + QFileInfo(path).fileName()));
+    const QString fileName = QFileInfo(path).fileName();
+    emit saveRequested(QUrl::fromLocalFile(FileDialogSupport::startFolder() + QLatin1Char('/') + fileName),
+                       fileTypeFilter(fileName));
     co_await done.future();
 }
 
@@ -55,6 +57,14 @@ void QmlShareSheet::copyFile(const QString &source, const QString &target)
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly) || output.write(input.readAll()) < 0 || !output.commit())
         throw ShareFailed("share file: cannot write " + target.toStdString() + ": " + output.errorString().toStdString());
+}
+
+QString QmlShareSheet::fileTypeFilter(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).completeSuffix();
+    if (suffix.isEmpty())
+        return {};
+    return QStringLiteral("%1 (*.%2)").arg(suffix.toUpper(), suffix);
 }
 
 }  // namespace marvu

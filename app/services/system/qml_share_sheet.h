@@ -29,10 +29,14 @@ public:
 
     // Copies `source` over `target`, replacing an earlier file; throws ShareFailed.
     static void copyFile(const QString &source, const QString &target);
+    // The save dialog's filter for files like `fileName`, e.g. "JSON.GZ (*.json.gz)"; empty when the
+    // name has no suffix.
+    static QString fileTypeFilter(const QString &fileName);
 
 signals:
-    // `suggested`: the file's own name in the user's pictures or home folder.
-    void saveRequested(const QUrl &suggested);
+    // `suggested`: the file's own name in the user's pictures or home folder; `typeFilter`: its
+    // fileTypeFilter.
+    void saveRequested(const QUrl &suggested, const QString &typeFilter);
 
 private:
     struct Pending {

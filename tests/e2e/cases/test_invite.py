@@ -30,8 +30,9 @@ class Invite(ClientCase):
         self.screen.press("Share")
         self.screen.wait_for("File name", roles={"label"})
         self.session.screenshot("invite-share-save-dialog")
-        # Qt 6.4's save dialog names its accept button "Open" and takes a click, not its accessible press.
-        self.screen.wait_for("Open", roles={"push button"}).click()
+        self.screen.wait_for(contains="*.png")
+        # Qt 6.4's save dialog takes a click on its accept button, not its accessible press.
+        self.screen.wait_for("Save", roles={"push button"}).click()
         picture = os.path.join(self.client.home, "marvu_invite.png")
         eventually("the card saved in the home folder", lambda: os.path.exists(picture) and os.path.getsize(picture))
         with open(picture, "rb") as saved:

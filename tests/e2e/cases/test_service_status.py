@@ -21,11 +21,12 @@ class ServiceStatus(ClientCase):
 
     def save_in_the_file_dialog(self):
         """Accepts the save dialog as it comes: its folder and name are the ones suggested. Qt 6.4's own
-        save dialog labels its accept button "Open", and answers a click on it, not its accessible press."""
+        save dialog answers a click on its accept button, not its accessible press."""
         self.screen.wait_for("File name", roles={"label"})
-        [accept] = eventually("the save dialog's accept button",
-                              lambda: self.screen.find("Save", {"push button"}) or self.screen.find("Open", {"push button"}))
-        accept.click()
+        self.screen.wait_for("Save a copy")
+        self.screen.wait_for(contains="*.json.gz")
+        self.assertFalse(self.screen.shows(contains="*.png"), "the diagnostic file is offered as a picture")
+        self.screen.wait_for("Save", roles={"push button"}).click()
         self.screen.wait_gone("File name", roles={"label"})
 
     def test_the_diagnostic_file_is_saved_where_the_dialog_suggests(self):
