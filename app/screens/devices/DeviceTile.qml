@@ -60,10 +60,14 @@ AppCard {
                     font.pixelSize: 15
                     font.weight: Font.Bold
                     color: AppThemeX.colors.onSurface
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Chip {
                     objectName: "thisDeviceBadge"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: tile.device.isCurrent
                     text: L10n.texts.devicesThisDevice
                     textColor: AppThemeX.colors.primary
@@ -71,6 +75,8 @@ AppCard {
 
                 Chip {
                     objectName: "webLoginBadge"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: tile.device.isWeb
                     text: L10n.texts.devicesWebLogin
                     textColor: AppThemeX.colors.onSurfaceVariant
@@ -89,12 +95,16 @@ AppCard {
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: AppThemeX.colors.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 
         ToolButton {
             objectName: "deviceMenuButton"
             Accessible.name: L10n.texts.devicesMenu
+            // Every tile has this button: its description says whose menu a reader is on.
+            Accessible.description: tile.device.label
             contentItem: MaterialIcon {
                 name: "more_vert"
                 size: 22
@@ -106,6 +116,8 @@ AppCard {
                 id: menu
 
                 objectName: "deviceMenu"
+                // Opens leftwards from the button at the tile's end, inside the window.
+                x: parent.width - width
                 y: parent.height
 
                 MenuItem {

@@ -1,4 +1,5 @@
 #include "fixtures/home/lines_vpn_notifier.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "providers/device_providers.h"
@@ -181,6 +182,25 @@ TEST_F(AccountPages, ALongDeviceLabelIsCutAndItsBadgesAndMenuStayInTheTile)
         EXPECT_LE(menuRect.right(), tileRect.right());
         EXPECT_GT(labelRect.width(), 40) << "the label keeps room to be read";
     }
+}
+
+TEST_F(AccountPages, AScreenReaderIsToldEachDeviceAndWhoseMenuAButtonOpensInsideTheWindow)
+{
+    push(devicesScreenRoute());
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("deviceMenuButton") != nullptr; }));
+
+    const QStringList texts = accessibleTexts(m_ui.window());
+    for (const char *text : {"Ann's PC", "This device", "Phone"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << " is not read: " << texts.join(" | ").toStdString();
+    QAccessibleInterface *menuButton = accessibleItem(m_ui.window(), "button", "Device actions");
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_EQ(menuButton->text(QAccessible::Description), "Ann's PC");
+
+    QQuickItem *button = m_ui.findShown("deviceMenuButton");
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(eventually([&] { return m_ui.findShown("renameAction") != nullptr; }));
+    QQuickItem *rename = m_ui.findShown("renameAction");
+    EXPECT_LE(rename->mapToScene(QPointF(rename->width(), 0)).x(), m_ui.window().width());
 }
 
 TEST_F(AccountPages, ALabelThatFitsIsShownWhole)
