@@ -53,6 +53,8 @@ Rectangle {
             Text {
                 text: card.title
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 font.letterSpacing: 1.2
@@ -62,15 +64,30 @@ Rectangle {
         }
     }
 
-    component PillButton: AbstractButton {
+    component PillButton: RadioButton {
         id: pill
 
         property bool selected: false
 
         implicitHeight: 44
+        // Chosen by a tap, a key or a screen reader's press or toggle, which sets `checked` without a
+        // click; the view model's choice is what stays checked.
+        signal chosen
+
+        checked: selected
+        // The choice is the view model's: a sibling unchecks when its binding says so.
+        autoExclusive: false
+        padding: 0
+        indicator: null
         Accessible.name: text
-        Accessible.checkable: true
-        Accessible.checked: selected
+        onCheckedChanged: {
+            if (checked === selected)
+                return
+            if (checked)
+                chosen()
+            else
+                checked = Qt.binding(() => selected)
+        }
 
         background: Item {
             RoundedGradientRect {
@@ -105,7 +122,7 @@ Rectangle {
         }
     }
 
-    component ThemeOption: AbstractButton {
+    component ThemeOption: RadioButton {
         id: option
 
         property string iconName
@@ -114,9 +131,24 @@ Rectangle {
 
         Layout.fillWidth: true
         implicitHeight: 52
+        // Chosen by a tap, a key or a screen reader's press or toggle, which sets `checked` without a
+        // click; the view model's choice is what stays checked.
+        signal chosen
+
+        checked: selected
+        // The choice is the view model's: a sibling unchecks when its binding says so.
+        autoExclusive: false
+        padding: 0
+        indicator: null
         Accessible.name: text
-        Accessible.checkable: true
-        Accessible.checked: selected
+        onCheckedChanged: {
+            if (checked === selected)
+                return
+            if (checked)
+                chosen()
+            else
+                checked = Qt.binding(() => selected)
+        }
 
         background: Item {
             Rectangle {
@@ -212,7 +244,7 @@ Rectangle {
                             Layout.preferredWidth: 1
                             text: "English"
                             selected: vm.englishSelected
-                            onClicked: vm.chooseLanguage("en")
+                            onChosen: vm.chooseLanguage("en")
                         }
 
                         PillButton {
@@ -221,7 +253,7 @@ Rectangle {
                             Layout.preferredWidth: 1
                             text: "中文"
                             selected: vm.chineseSelected
-                            onClicked: vm.chooseLanguage("zh")
+                            onChosen: vm.chooseLanguage("zh")
                         }
                     }
                 }
@@ -240,7 +272,7 @@ Rectangle {
                             iconName: "brightness_auto"
                             text: L10n.texts.settingsThemeSystem
                             selected: vm.themeMode === "system"
-                            onClicked: vm.chooseTheme("system")
+                            onChosen: vm.chooseTheme("system")
                         }
 
                         ThemeOption {
@@ -248,7 +280,7 @@ Rectangle {
                             iconName: "light_mode"
                             text: L10n.texts.settingsThemeLight
                             selected: vm.themeMode === "light"
-                            onClicked: vm.chooseTheme("light")
+                            onChosen: vm.chooseTheme("light")
                         }
 
                         ThemeOption {
@@ -257,7 +289,7 @@ Rectangle {
                             text: L10n.texts.settingsThemeDark
                             selected: vm.themeMode === "dark"
                             last: true
-                            onClicked: vm.chooseTheme("dark")
+                            onChosen: vm.chooseTheme("dark")
                         }
                     }
                 }

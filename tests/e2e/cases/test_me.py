@@ -10,6 +10,9 @@ class Settings(ClientCase):
         self.screen.press("Settings")
         self.screen.wait_for("English")
 
+    def chosen(self, option):
+        return self.screen.wait_for(option, roles={"radio button"}).checked
+
     def test_the_language_redraws_every_text_in_chinese_and_back(self):
         self.open_settings()
         self.screen.press("中文")
@@ -33,6 +36,9 @@ class Settings(ClientCase):
         self.screen.press("Dark")
         eventually("a dark window", lambda: self.session.display.brightness() < 100)
         self.session.screenshot("dark-settings")
+        # A screen reader is told which choice holds.
+        eventually("Dark chosen on the bus", lambda: self.chosen("Dark") and not self.chosen("Light"))
+        self.assertTrue(self.chosen("English"))
 
         self.client.restart()
         self.wait_for_home()
