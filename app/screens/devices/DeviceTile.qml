@@ -101,6 +101,8 @@ AppCard {
         }
 
         ToolButton {
+            id: menuButton
+
             objectName: "deviceMenuButton"
             Accessible.name: L10n.texts.devicesMenu
             // Every tile has this button: its description says whose menu a reader is on.
@@ -119,11 +121,21 @@ AppCard {
                 // Opens leftwards from the button at the tile's end, inside the window.
                 x: parent.width - width
                 y: parent.height
+                // Closed by Escape or a tap outside, the menu leaves the keyboard with the window.
+                onClosed: {
+                    const current = menuButton.Window.activeFocusItem
+                    if (!current || current === menuButton.Window.contentItem)
+                        menuButton.forceActiveFocus()
+                }
 
                 MenuItem {
                     objectName: "renameAction"
                     text: L10n.texts.devicesRename
-                    onTriggered: tile.renameRequested(tile.device.deviceId)
+                    // The dialog gives the keyboard back to whatever had it: the button, not this item.
+                    onTriggered: {
+                        menuButton.forceActiveFocus()
+                        tile.renameRequested(tile.device.deviceId)
+                    }
                 }
 
                 MenuItem {
@@ -132,7 +144,10 @@ AppCard {
                     height: visible ? implicitHeight : 0
                     text: L10n.texts.devicesSignOut
                     M.Material.foreground: AppThemeX.palette.danger
-                    onTriggered: tile.signOutRequested(tile.device.deviceId)
+                    onTriggered: {
+                        menuButton.forceActiveFocus()
+                        tile.signOutRequested(tile.device.deviceId)
+                    }
                 }
             }
         }

@@ -203,6 +203,31 @@ TEST_F(AccountPages, AScreenReaderIsToldEachDeviceAndWhoseMenuAButtonOpensInside
     EXPECT_LE(rename->mapToScene(QPointF(rename->width(), 0)).x(), m_ui.window().width());
 }
 
+TEST_F(AccountPages, TheKeyboardComesBackToTheMenuButtonWhenTheMenuOrTheRenameDialogCloses)
+{
+    push(devicesScreenRoute());
+    QQuickItem *button = nullptr;
+    ASSERT_TRUE(eventually([&] { return (button = m_ui.findShown("deviceMenuButton")) != nullptr; }));
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    const auto openMenu = [&] {
+        QTest::mouseClick(&m_ui.window(), Qt::LeftButton, {}, centre);
+        return eventually([&] { return m_ui.findShown("renameAction") != nullptr; });
+    };
+
+    ASSERT_TRUE(openMenu());
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return button->hasActiveFocus(); })) << "after the menu";
+
+    ASSERT_TRUE(openMenu());
+    QQuickItem *rename = m_ui.findShown("renameAction");
+    QTest::mouseClick(&m_ui.window(), Qt::LeftButton, {}, rename->mapToScene(QPointF(rename->width() / 2, rename->height() / 2)).toPoint());
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(eventually([&] { return (field = m_ui.find("renameField")) && field->hasActiveFocus(); }));
+    QTest::keyClick(&m_ui.window(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return m_ui.find("renameField") == nullptr && button->hasActiveFocus(); }))
+        << "after the dialog";
+}
+
 TEST_F(AccountPages, ALabelThatFitsIsShownWhole)
 {
     // Fractional text widths once rounded down by the row cut the last letters of such labels.
