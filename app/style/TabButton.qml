@@ -5,5 +5,8 @@ import "accessible_press.js" as Press
 Material.TabButton {
     id: control
 
+    // Qt reports no state for a page tab: a screen reader is told the current one by its selection.
+    Accessible.selectable: true
+    Accessible.selected: checked
     Accessible.onPressAction: Press.activate(control)
 }

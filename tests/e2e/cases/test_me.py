@@ -1,4 +1,4 @@
-"""The Me tab: settings (language and theme redraw), about with the hidden log viewer, and log out."""
+"""The Me tab: the current tab on the bus, settings (language and theme redraw), about with the hidden log viewer, and log out."""
 
 from harness import BUTTON_ROLES, ClientCase, eventually
 
@@ -43,6 +43,14 @@ class Settings(ClientCase):
         self.client.restart()
         self.wait_for_home()
         eventually("the dark window after the restart", lambda: self.session.display.brightness() < 100)
+
+
+class Tabs(ClientCase):
+    def test_a_screen_reader_is_told_the_current_tab(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        eventually("Me as the current tab", lambda: self.screen.wait_for("Me", roles={"page tab"}).selected)
+        self.assertFalse(self.screen.wait_for("Home", roles={"page tab"}).selected)
 
 
 class About(ClientCase):

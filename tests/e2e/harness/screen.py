@@ -94,6 +94,10 @@ class Item:
         return self.states().contains(Atspi.StateType.CHECKED)
 
     @property
+    def selected(self):
+        return self.states().contains(Atspi.StateType.SELECTED)
+
+    @property
     def enabled(self):
         return self.states().contains(Atspi.StateType.ENABLED)
 
