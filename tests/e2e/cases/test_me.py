@@ -1,4 +1,5 @@
-"""The Me tab: the current tab on the bus, settings (language and theme redraw), about with the hidden log viewer, and log out."""
+"""The Me tab: the current tab on the bus, settings (language and theme redraw), about with the hidden log
+viewer, and log out."""
 
 from harness import BUTTON_ROLES, ClientCase, eventually
 
