@@ -117,24 +117,19 @@ Rectangle {
                     Repeater {
                         model: vm.tierSegments
 
-                        AbstractButton {
+                        ChoiceButton {
                             id: segment
 
                             required property string modelData
                             readonly property string tier: modelData.toLowerCase()
-                            readonly property bool selected: tier === vm.effectiveTier
 
                             objectName: "tier_" + tier
                             width: 120
                             height: 40
                             enabled: !vm.tierLocked
                             text: modelData
-                            Accessible.name: text
-                            Accessible.checkable: true
-                            Accessible.checked: selected
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
-                            onClicked: vm.selectTier(tier)
+                            selected: tier === vm.effectiveTier
+                            onChosen: vm.selectTier(tier)
 
                             ItemAccessibility {
                                 item: segment

@@ -64,30 +64,10 @@ Rectangle {
         }
     }
 
-    component PillButton: RadioButton {
+    component PillButton: ChoiceButton {
         id: pill
 
-        property bool selected: false
-
         implicitHeight: 44
-        // Chosen by a tap, a key or a screen reader's press or toggle, which sets `checked` without a
-        // click; the view model's choice is what stays checked.
-        signal chosen
-
-        checked: selected
-        // The choice is the view model's: a sibling unchecks when its binding says so.
-        autoExclusive: false
-        padding: 0
-        indicator: null
-        Accessible.name: text
-        onCheckedChanged: {
-            if (checked === selected)
-                return
-            if (checked)
-                chosen()
-            else
-                checked = Qt.binding(() => selected)
-        }
 
         background: Item {
             RoundedGradientRect {
@@ -122,33 +102,14 @@ Rectangle {
         }
     }
 
-    component ThemeOption: RadioButton {
+    component ThemeOption: ChoiceButton {
         id: option
 
         property string iconName
-        property bool selected: false
         property bool last: false
 
         Layout.fillWidth: true
         implicitHeight: 52
-        // Chosen by a tap, a key or a screen reader's press or toggle, which sets `checked` without a
-        // click; the view model's choice is what stays checked.
-        signal chosen
-
-        checked: selected
-        // The choice is the view model's: a sibling unchecks when its binding says so.
-        autoExclusive: false
-        padding: 0
-        indicator: null
-        Accessible.name: text
-        onCheckedChanged: {
-            if (checked === selected)
-                return
-            if (checked)
-                chosen()
-            else
-                checked = Qt.binding(() => selected)
-        }
 
         background: Item {
             Rectangle {

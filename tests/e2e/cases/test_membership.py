@@ -1,5 +1,5 @@
-"""Membership: a plan bought through the checkout and its pay link, the success sheet, the purchase
-history with its receipts, and an unpaid order paid after all."""
+"""Membership: the tier choice on the bus, a plan bought through the checkout and its pay link, the success sheet,
+the purchase history with its receipts, and an unpaid order paid after all."""
 
 from harness import ClientCase, eventually
 from harness.flows import exposed, press_exposed, wait_for_pay_link
@@ -71,3 +71,21 @@ class Membership(ClientCase):
         self.screen.wait_gone("Done")
         eventually("the purchase history back", lambda: self.screen.shows("Continue payment"))
         self.assertEqual(self.backend.requests("POST", ORDERS), [], "a receipt made an order")
+
+
+class Tiers(ClientCase):
+    def test_the_chosen_tier_is_told_to_a_screen_reader_and_shows_its_prices(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Plans")
+
+        def tier(name):
+            return self.screen.wait_for(name, roles={"radio button"})
+
+        eventually("VIP chosen first", lambda: tier("VIP").checked and not tier("SVIP").checked)
+        self.screen.press("SVIP")
+        eventually("SVIP chosen", lambda: tier("SVIP").checked and not tier("VIP").checked)
+        self.screen.wait_for(contains="¥45")
+        # A second press on the chosen tier leaves it chosen.
+        self.screen.press("SVIP")
+        eventually("SVIP still chosen", lambda: tier("SVIP").checked)
+        self.assertFalse(tier("VIP").checked)

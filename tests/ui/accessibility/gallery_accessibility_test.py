@@ -42,7 +42,7 @@ SHEETS = [
      {("push button", "Show password"), ("push button", "Already have an account? Sign In")},
      None, None),
     ("plans_screen",
-     {("push button", "VIP"), ("push button", "SVIP")},
+     {("radio button", "VIP"), ("radio button", "SVIP")},
      None, None),
     ("checkout_alipay",
      {("push button", "Close"), ("push button", "I've paid"), ("push button", "Not upgraded yet? Contact support")},
