@@ -141,8 +141,8 @@ Rectangle {
                     font.pixelSize: 12
                     topPadding: 2
                     bottomPadding: 2
-                    color: tone === "danger" ? AppThemeX.palette.danger
-                         : tone === "warning" ? AppThemeX.palette.warning : AppThemeX.colors.onSurface
+                    color: tone === "danger" ? AppThemeX.statusText.danger
+                         : tone === "warning" ? AppThemeX.statusText.warning : AppThemeX.colors.onSurface
                 }
             }
         }

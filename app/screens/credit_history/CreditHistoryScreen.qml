@@ -104,7 +104,7 @@ Rectangle {
                             text: row.modelData.amount
                             textFormat: Text.PlainText
                             font.weight: Font.Bold
-                            color: row.modelData.positive ? AppThemeX.palette.success : AppThemeX.palette.danger
+                            color: row.modelData.positive ? AppThemeX.statusText.success : AppThemeX.statusText.danger
                         }
 
                         Text {

@@ -119,7 +119,7 @@ AppCard {
                     visible: !tile.device.isCurrent
                     height: visible ? implicitHeight : 0
                     text: L10n.texts.devicesSignOut
-                    M.Material.foreground: AppThemeX.palette.danger
+                    M.Material.foreground: AppThemeX.statusText.danger
                     onTriggered: tile.signOutRequested(tile.device.deviceId)
                 }
             }

@@ -141,7 +141,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: AppThemeX.palette.danger
+                                color: AppThemeX.statusText.danger
                             }
 
                             Item {

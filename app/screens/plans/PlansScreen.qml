@@ -12,9 +12,11 @@ Rectangle {
 
     readonly property bool canPop: StackView.index > 0
     readonly property color tierColor: vm.effectiveTier === "svip" ? AppThemeX.palette.svipColor : AppThemeX.palette.vipColor
+    // The tier's colour for text and icons: the light gold is too pale for either on white.
+    readonly property color tierTextColor: vm.effectiveTier === "svip" ? AppThemeX.statusText.svip : AppThemeX.statusText.vip
 
     function tint(name) {
-        return name === "svip" ? AppThemeX.palette.svipColor : name === "vip" ? AppThemeX.palette.vipColor : AppThemeX.colors.primary
+        return name === "svip" ? AppThemeX.statusText.svip : name === "vip" ? AppThemeX.statusText.vip : AppThemeX.colors.primary
     }
 
     function faded(colour, alpha) {
@@ -159,7 +161,7 @@ Rectangle {
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: segment.selected ? page.tierColor : AppThemeX.colors.onSurfaceVariant
+                                color: segment.selected ? page.tierTextColor : AppThemeX.colors.onSurfaceVariant
                             }
                         }
                     }
@@ -242,7 +244,7 @@ Rectangle {
                         MaterialIcon {
                             name: "upgrade"
                             size: 20
-                            color: page.tierColor
+                            color: page.tierTextColor
                         }
 
                         Text {
@@ -277,7 +279,7 @@ Rectangle {
                         MaterialIcon {
                             name: "star"
                             size: 20
-                            color: AppThemeX.palette.vipColor
+                            color: AppThemeX.statusText.vip
                         }
 
                         Text {
@@ -353,13 +355,13 @@ Rectangle {
                                     Chip {
                                         visible: card.modelData.mostPopular
                                         text: L10n.texts.plansMostPopular
-                                        textColor: page.tierColor
+                                        textColor: page.tierTextColor
                                     }
 
                                     Chip {
                                         visible: card.modelData.currentPlan
                                         text: L10n.texts.plansCurrentPlan
-                                        textColor: AppThemeX.palette.success
+                                        textColor: AppThemeX.statusText.success
                                     }
                                 }
 
@@ -380,7 +382,7 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 24
                                     font.weight: Font.Bold
-                                    color: page.tierColor
+                                    color: page.tierTextColor
                                 }
 
                                 Text {
@@ -400,7 +402,7 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
-                                    color: AppThemeX.palette.danger
+                                    color: AppThemeX.statusText.danger
                                 }
                             }
                         }
@@ -425,8 +427,8 @@ Rectangle {
                         readonly property real tierWidth: (width - labelWidth) / 3
                         readonly property var tiers: [
                             { label: L10n.texts.plansTierFree, colour: AppThemeX.colors.onSurfaceVariant, back: AppThemeX.colors.surfaceContainerHighest },
-                            { label: "VIP", colour: AppThemeX.palette.vipColor, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
-                            { label: "SVIP", colour: AppThemeX.palette.svipColor, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
+                            { label: "VIP", colour: AppThemeX.statusText.vip, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
+                            { label: "SVIP", colour: AppThemeX.statusText.svip, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
                         ]
 
                         x: 16

@@ -135,7 +135,7 @@ Rectangle {
                             title: L10n.texts.profileMembership
                             subtitle: L10n.texts.profileMembershipHint
                             tappable: true
-                            accent: AppThemeX.palette.vipColor
+                            accent: AppThemeX.statusText.vip
                             onTapped: vm.open("membership")
                         }
 
@@ -255,7 +255,7 @@ Rectangle {
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: AppThemeX.palette.danger
+                            color: AppThemeX.statusText.danger
                         }
                         background: Rectangle {
                             implicitHeight: 48

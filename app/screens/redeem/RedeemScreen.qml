@@ -67,7 +67,7 @@ Rectangle {
                         MaterialIcon {
                             name: "star"
                             size: 32
-                            color: AppThemeX.palette.vipColor
+                            color: AppThemeX.statusText.vip
                         }
 
                         Text {
@@ -164,7 +164,7 @@ Rectangle {
                             Chip {
                                 visible: tile.modelData.saving !== ""
                                 text: tile.modelData.saving
-                                textColor: AppThemeX.palette.success
+                                textColor: AppThemeX.statusText.success
                             }
                         }
                     }

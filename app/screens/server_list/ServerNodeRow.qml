@@ -111,7 +111,7 @@ AbstractButton {
                     text: L10n.texts.serverListBusy
                     textFormat: Text.PlainText
                     font.pixelSize: 12
-                    color: AppThemeX.palette.warning
+                    color: AppThemeX.statusText.warning
                 }
 
                 Chip {
@@ -149,7 +149,7 @@ AbstractButton {
                         required property string modelData
 
                         text: modelData
-                        textColor: AppThemeX.palette.success
+                        textColor: AppThemeX.statusText.success
                         tintOpacity: 0.12
                         bold: false
                     }
@@ -193,7 +193,7 @@ AbstractButton {
             contentItem: MaterialIcon {
                 name: row.trailing === "starFilled" ? "star" : "star_border"
                 size: 22
-                color: row.trailing === "starFilled" ? AppThemeX.palette.vipColor : AppThemeX.colors.onSurfaceVariant
+                color: row.trailing === "starFilled" ? AppThemeX.statusText.vip : AppThemeX.colors.onSurfaceVariant
             }
             onClicked: row.starTapped()
         }
