@@ -37,11 +37,8 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.plansTitle
             scrolledUnder: !flick.atYBeginning
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.canPop
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }

@@ -22,11 +22,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.redeemTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }

@@ -32,11 +32,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.referralTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
             actions: Button {
