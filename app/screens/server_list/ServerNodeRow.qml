@@ -32,6 +32,10 @@ AbstractButton {
         return role === "muted" || role === "" ? AppThemeX.colors.onSurfaceVariant : AppThemeX.palette[role]
     }
 
+    function statusTextColor(role) {
+        return role === "muted" || role === "" ? AppThemeX.colors.onSurfaceVariant : AppThemeX.statusText[role]
+    }
+
     implicitHeight: Math.max(60, content.implicitHeight + 20)
     Accessible.role: Accessible.Button
     Accessible.name: subtitle !== "" ? title + ", " + subtitle : title
@@ -103,7 +107,7 @@ AbstractButton {
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.family: "monospace"
-                    color: row.paletteColor(row.latencyRole)
+                    color: row.statusTextColor(row.latencyRole)
                 }
 
                 Text {
