@@ -13,12 +13,13 @@ const QColor black(Qt::black);
 const QColor transparent(0, 0, 0, 0);
 
 AppTheme buildTheme(const AppPalette &palette, const QColor &textFieldFill, const QColor &pageBackground,
-                    const ColorScheme &colors)
+                    const ColorScheme &colors, const StatusTextColors &statusText)
 {
     AppTheme theme;
     theme.colors = colors;
     theme.pageBackground = pageBackground;
     theme.textFieldFill = textFieldFill;
+    theme.statusText = statusText;
     theme.extensions.push_back(std::make_shared<AppPalette>(palette));
     return theme;
 }
@@ -50,7 +51,8 @@ AppTheme buildLightTheme()
     c.surfaceTint = transparent;
     c.background = white;
     c.onBackground = black;
-    return buildTheme(AppPalette::light(), QColor(QRgb(0xEDEFF3)), QColor(QRgb(0xF5F7FA)), c);
+    return buildTheme(AppPalette::light(), QColor(QRgb(0xEDEFF3)), QColor(QRgb(0xF5F7FA)), c,
+                      StatusTextColors::light());
 }
 
 AppTheme buildDarkTheme()
@@ -78,7 +80,8 @@ AppTheme buildDarkTheme()
     c.surfaceTint = transparent;
     c.background = QColor(QRgb(0x121212));
     c.onBackground = white;
-    return buildTheme(AppPalette::dark(), QColor(QRgb(0x1C2740)), QColor(QRgb(0x0B1220)), c);
+    return buildTheme(AppPalette::dark(), QColor(QRgb(0x1C2740)), QColor(QRgb(0x0B1220)), c,
+                      StatusTextColors::dark());
 }
 
 namespace {
@@ -136,6 +139,7 @@ AppTheme lerpTheme(const AppTheme &from, const AppTheme &to, double t)
     blended.colors = lerpColorScheme(from.colors, to.colors, t);
     blended.pageBackground = lerpColor(from.pageBackground, to.pageBackground, t);
     blended.textFieldFill = lerpColor(from.textFieldFill, to.textFieldFill, t);
+    blended.statusText = lerpStatusTextColors(from.statusText, to.statusText, t);
     for (const auto &extension : from.extensions)
         blended.extensions.push_back(extension->lerp(counterpart(*extension, to), t));
     return blended;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/color_scheme.h"
+#include "theme/status_text_colors.h"
 #include "theme/theme_extension.h"
 
 #include <QColor>
@@ -10,12 +11,14 @@
 
 namespace marvu {
 
-// One complete theme: the colour scheme, the two extra surface colours and the extensions.
+// One complete theme: the colour scheme, the two extra surface colours, the status text colours and
+// the extensions.
 // Component looks (radii, borders, type sizes) are fixed in the QML components and read these colours.
 struct AppTheme {
     ColorScheme colors;
     QColor pageBackground;
     QColor textFieldFill;
+    StatusTextColors statusText;
     std::vector<std::shared_ptr<const ThemeExtension>> extensions;
 
     // Snack bars use the inverse surface; the schemes set none, so on-surface and surface stand in.

@@ -3,6 +3,7 @@
 #include "theme/app_palette.h"
 #include "theme/app_theme.h"
 #include "theme/color_scheme.h"
+#include "theme/status_text_colors.h"
 
 #include <QObject>
 #include <QVariantAnimation>
@@ -26,6 +27,7 @@ class AppThemeX : public QObject {
     Q_PROPERTY(marvu::AppPalette palette READ palette NOTIFY themeChanged)
     Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor textFieldFill READ textFieldFill NOTIFY themeChanged)
+    Q_PROPERTY(marvu::StatusTextColors statusText READ statusText NOTIFY themeChanged)
     Q_PROPERTY(QColor snackBarBackground READ snackBarBackground NOTIFY themeChanged)
     Q_PROPERTY(QColor snackBarText READ snackBarText NOTIFY themeChanged)
     Q_PROPERTY(QColor snackBarAction READ snackBarAction NOTIFY themeChanged)
@@ -50,6 +52,7 @@ public:
     AppPalette palette() const;
     QColor pageBackground() const { return m_theme.pageBackground; }
     QColor textFieldFill() const { return m_theme.textFieldFill; }
+    StatusTextColors statusText() const { return m_theme.statusText; }
     QColor snackBarBackground() const { return m_theme.snackBarBackground(); }
     QColor snackBarText() const { return m_theme.snackBarText(); }
     QColor snackBarAction() const { return m_theme.snackBarAction(); }

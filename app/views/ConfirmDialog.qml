@@ -71,12 +71,13 @@ AppDialog {
 
             DialogButton {
                 objectName: "confirmButton"
-                readonly property color tint: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                readonly property color fill: dialog.destructive ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                readonly property color textTint: dialog.destructive ? AppThemeX.statusText.danger : AppThemeX.colors.primary
 
                 text: dialog.confirmLabel
-                labelColor: !dialog.filledConfirm ? tint : dialog.destructive ? AppThemeX.colors.onError
-                                                                              : AppThemeX.colors.onPrimary
-                fillColor: dialog.filledConfirm ? tint : "transparent"
+                labelColor: !dialog.filledConfirm ? textTint : dialog.destructive ? AppThemeX.statusText.onDanger
+                                                                                  : AppThemeX.colors.onPrimary
+                fillColor: dialog.filledConfirm ? fill : "transparent"
                 onClicked: dialog.finished(true)
             }
         }

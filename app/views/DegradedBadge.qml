@@ -25,6 +25,6 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: badge.fontSize
         font.weight: Font.DemiBold
-        color: badge.tone
+        color: AppThemeX.statusText.warning
     }
 }

@@ -16,6 +16,7 @@ Rectangle {
     signal closeTriggered()
 
     readonly property color tone: kind === "expired" ? AppThemeX.palette.danger : AppThemeX.palette.warning
+    readonly property color textTone: kind === "expired" ? AppThemeX.statusText.danger : AppThemeX.statusText.warning
 
     implicitHeight: row.implicitHeight + 12
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
@@ -31,7 +32,7 @@ Rectangle {
         MaterialIcon {
             name: banner.kind === "expired" ? "error_outline" : banner.kind === "degraded" ? "network_check" : "schedule"
             size: 18
-            color: banner.tone
+            color: banner.textTone
         }
 
         Text {
@@ -41,7 +42,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
-            color: banner.tone
+            color: banner.textTone
         }
 
         Button {
@@ -56,7 +57,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: banner.tone
+                color: banner.textTone
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -72,7 +73,7 @@ Rectangle {
             contentItem: MaterialIcon {
                 name: "close"
                 size: 16
-                color: banner.tone
+                color: banner.textTone
             }
             onClicked: banner.closeTriggered()
         }

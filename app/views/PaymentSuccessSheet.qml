@@ -91,7 +91,7 @@ BottomSheet {
         MaterialIcon {
             name: "star"
             size: 16
-            color: AppThemeX.palette.vipColor
+            color: AppThemeX.statusText.vip
         }
 
         Text {

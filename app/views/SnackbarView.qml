@@ -23,6 +23,9 @@ Rectangle {
     Accessible.name: host ? host.text : ""
     color: !host || host.tone === "neutral" ? AppThemeX.snackBarBackground
                                              : host.tone === "success" ? AppThemeX.palette.success : AppThemeX.palette.danger
+    readonly property color textColor: !host || host.tone === "neutral" ? AppThemeX.snackBarText
+                                       : host.tone === "success" ? AppThemeX.statusText.onSuccess : AppThemeX.statusText.onDanger
+    readonly property color actionColor: !host || host.tone === "neutral" ? AppThemeX.snackBarAction : textColor
 
     RowLayout {
         id: content
@@ -38,7 +41,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
-            color: !bar.host || bar.host.tone === "neutral" ? AppThemeX.snackBarText : "white"
+            color: bar.textColor
         }
 
         AbstractButton {
@@ -69,7 +72,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: AppThemeX.snackBarAction
+                color: bar.actionColor
             }
         }
 
@@ -96,7 +99,7 @@ Rectangle {
                     anchors.centerIn: parent
                     name: "close"
                     size: 20
-                    color: AppThemeX.snackBarText
+                    color: bar.textColor
                 }
             }
         }

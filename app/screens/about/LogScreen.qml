@@ -49,14 +49,7 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.xrayLogTitle
             scrolledUnder: list.visible && !list.atYBeginning
-            leading: ToolButton {
-                objectName: "backArrow"
-                Accessible.name: L10n.texts.profileBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: AppThemeX.colors.onSurface
-                }
+            leading: BackButton {
                 onClicked: AppHosts.navigator.pop()
             }
             actions: ToolButton {
@@ -141,8 +134,8 @@ Rectangle {
                     font.pixelSize: 12
                     topPadding: 2
                     bottomPadding: 2
-                    color: tone === "danger" ? AppThemeX.palette.danger
-                         : tone === "warning" ? AppThemeX.palette.warning : AppThemeX.colors.onSurface
+                    color: tone === "danger" ? AppThemeX.statusText.danger
+                         : tone === "warning" ? AppThemeX.statusText.warning : AppThemeX.colors.onSurface
                 }
             }
         }

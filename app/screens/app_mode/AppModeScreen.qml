@@ -39,17 +39,7 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.appModeTitle
             scrolledUnder: !flick.atYBeginning
-            leading: AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 40
-                implicitHeight: 40
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.texts.serverListBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 22
-                    color: AppThemeX.colors.onSurface
-                }
+            leading: BackButton {
                 onClicked: vm.back()
             }
         }

@@ -286,7 +286,7 @@ Rectangle {
                     Layout.bottomMargin: 2
                     text: L10n.texts.checkoutSupportLink
                     bold: vm.supportLinkEmphasized
-                    color: vm.supportLinkEmphasized ? AppThemeX.palette.danger : AppThemeX.colors.primary
+                    color: vm.supportLinkEmphasized ? AppThemeX.statusText.danger : AppThemeX.colors.primary
                     onClicked: vm.openTicket()
                 }
             }

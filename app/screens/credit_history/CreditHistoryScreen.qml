@@ -22,11 +22,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.creditHistoryTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }
@@ -104,7 +101,7 @@ Rectangle {
                             text: row.modelData.amount
                             textFormat: Text.PlainText
                             font.weight: Font.Bold
-                            color: row.modelData.positive ? AppThemeX.palette.success : AppThemeX.palette.danger
+                            color: row.modelData.positive ? AppThemeX.statusText.success : AppThemeX.statusText.danger
                         }
 
                         Text {

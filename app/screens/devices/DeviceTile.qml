@@ -143,7 +143,7 @@ AppCard {
                     visible: !tile.device.isCurrent
                     height: visible ? implicitHeight : 0
                     text: L10n.texts.devicesSignOut
-                    M.Material.foreground: AppThemeX.palette.danger
+                    M.Material.foreground: AppThemeX.statusText.danger
                     onTriggered: {
                         menuButton.forceActiveFocus()
                         tile.signOutRequested(tile.device.deviceId)

@@ -24,15 +24,8 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.devicesTitle
             scrolledUnder: list.visible && !list.atYBeginning
-            leading: ToolButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                Accessible.name: L10n.texts.profileBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: AppThemeX.colors.onSurface
-                }
                 onClicked: AppHosts.navigator.pop()
             }
         }
@@ -141,7 +134,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: AppThemeX.palette.danger
+                                color: AppThemeX.statusText.danger
                             }
 
                             Item {

@@ -11,9 +11,9 @@ Rectangle {
 
     function toneColor(tone) {
         switch (tone) {
-        case "warning": return AppThemeX.palette.warning
-        case "brandAccent": return AppThemeX.palette.brandAccent
-        case "success": return AppThemeX.palette.success
+        case "warning": return AppThemeX.statusText.warning
+        case "brandAccent": return AppThemeX.statusText.accent
+        case "success": return AppThemeX.statusText.success
         case "muted": return AppThemeX.colors.onSurfaceVariant
         }
         return AppThemeX.colors.primary
@@ -172,7 +172,7 @@ Rectangle {
                                 contentItem: MaterialIcon {
                                     name: index < vm.stars ? "star" : "star_border"
                                     size: 36
-                                    color: index < vm.stars ? AppThemeX.palette.warning : AppThemeX.colors.onSurfaceVariant
+                                    color: index < vm.stars ? AppThemeX.statusText.warning : AppThemeX.colors.onSurfaceVariant
                                 }
                             }
                         }

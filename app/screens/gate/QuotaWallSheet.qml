@@ -24,7 +24,7 @@ BottomSheet {
             Layout.alignment: Qt.AlignHCenter
             name: "data_usage"
             size: 48
-            color: AppThemeX.palette.warning
+            color: AppThemeX.statusText.warning
         }
 
         Text {

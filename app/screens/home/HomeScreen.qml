@@ -242,7 +242,7 @@ Rectangle {
                 maximumLineCount: 4
                 elide: Text.ElideRight
                 font.pixelSize: 13
-                color: AppThemeX.palette.danger
+                color: AppThemeX.statusText.danger
             }
 
             Text {
@@ -256,7 +256,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: AppThemeX.palette.danger
+                color: AppThemeX.statusText.danger
             }
 
             Button {
@@ -342,7 +342,7 @@ Rectangle {
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 16
                         font.bold: true
-                        color: "white"
+                        color: AppThemeX.statusText.onDanger
                     }
                     onClicked: vm.pressConnect()
                 }

@@ -114,7 +114,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: AppThemeX.palette.danger
+                color: AppThemeX.statusText.danger
             }
 
             BrandGradientButton {

@@ -11,9 +11,9 @@ Rectangle {
 
     function toneColor(tone) {
         switch (tone) {
-        case "success": return AppThemeX.palette.success
-        case "warning": return AppThemeX.palette.warning
-        case "danger": return AppThemeX.palette.danger
+        case "success": return AppThemeX.statusText.success
+        case "warning": return AppThemeX.statusText.warning
+        case "danger": return AppThemeX.statusText.danger
         case "primary": return AppThemeX.colors.primary
         }
         return AppThemeX.colors.onSurfaceVariant
@@ -32,11 +32,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.recordsTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }

@@ -12,9 +12,11 @@ Rectangle {
 
     readonly property bool canPop: StackView.index > 0
     readonly property color tierColor: vm.effectiveTier === "svip" ? AppThemeX.palette.svipColor : AppThemeX.palette.vipColor
+    // The tier's colour for text and icons: the light gold is too pale for either on white.
+    readonly property color tierTextColor: vm.effectiveTier === "svip" ? AppThemeX.statusText.svip : AppThemeX.statusText.vip
 
     function tint(name) {
-        return name === "svip" ? AppThemeX.palette.svipColor : name === "vip" ? AppThemeX.palette.vipColor : AppThemeX.colors.primary
+        return name === "svip" ? AppThemeX.statusText.svip : name === "vip" ? AppThemeX.statusText.vip : AppThemeX.colors.primary
     }
 
     function faded(colour, alpha) {
@@ -35,11 +37,8 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.plansTitle
             scrolledUnder: !flick.atYBeginning
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.canPop
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }
@@ -154,7 +153,7 @@ Rectangle {
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: segment.selected ? page.tierColor : AppThemeX.colors.onSurfaceVariant
+                                color: segment.selected ? page.tierTextColor : AppThemeX.colors.onSurfaceVariant
                             }
                         }
                     }
@@ -237,7 +236,7 @@ Rectangle {
                         MaterialIcon {
                             name: "upgrade"
                             size: 20
-                            color: page.tierColor
+                            color: page.tierTextColor
                         }
 
                         Text {
@@ -272,7 +271,7 @@ Rectangle {
                         MaterialIcon {
                             name: "star"
                             size: 20
-                            color: AppThemeX.palette.vipColor
+                            color: AppThemeX.statusText.vip
                         }
 
                         Text {
@@ -348,13 +347,13 @@ Rectangle {
                                     Chip {
                                         visible: card.modelData.mostPopular
                                         text: L10n.texts.plansMostPopular
-                                        textColor: page.tierColor
+                                        textColor: page.tierTextColor
                                     }
 
                                     Chip {
                                         visible: card.modelData.currentPlan
                                         text: L10n.texts.plansCurrentPlan
-                                        textColor: AppThemeX.palette.success
+                                        textColor: AppThemeX.statusText.success
                                     }
                                 }
 
@@ -375,7 +374,7 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 24
                                     font.weight: Font.Bold
-                                    color: page.tierColor
+                                    color: page.tierTextColor
                                 }
 
                                 Text {
@@ -395,7 +394,7 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
-                                    color: AppThemeX.palette.danger
+                                    color: AppThemeX.statusText.danger
                                 }
                             }
                         }
@@ -420,8 +419,8 @@ Rectangle {
                         readonly property real tierWidth: (width - labelWidth) / 3
                         readonly property var tiers: [
                             { label: L10n.texts.plansTierFree, colour: AppThemeX.colors.onSurfaceVariant, back: AppThemeX.colors.surfaceContainerHighest },
-                            { label: "VIP", colour: AppThemeX.palette.vipColor, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
-                            { label: "SVIP", colour: AppThemeX.palette.svipColor, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
+                            { label: "VIP", colour: AppThemeX.statusText.vip, back: page.faded(AppThemeX.palette.vipColor, 0.16) },
+                            { label: "SVIP", colour: AppThemeX.statusText.svip, back: page.faded(AppThemeX.palette.svipColor, 0.16) }
                         ]
 
                         x: 16

@@ -17,6 +17,8 @@ AppCard {
 
     readonly property color meterColor: meterTone === "danger" ? AppThemeX.palette.danger
                                       : meterTone === "warning" ? AppThemeX.palette.warning : AppThemeX.palette.success
+    readonly property color meterTextColor: meterTone === "danger" ? AppThemeX.statusText.danger
+                                          : meterTone === "warning" ? AppThemeX.statusText.warning : AppThemeX.statusText.success
     readonly property bool hasDetail: expiryLine !== "" || showMeter
 
     implicitHeight: column.implicitHeight + 32
@@ -32,6 +34,8 @@ AppCard {
         property string label
         readonly property color tint: kind === "svip" ? AppThemeX.palette.svipColor
                                     : kind === "vip" ? AppThemeX.palette.vipColor : AppThemeX.colors.onSurfaceVariant
+        readonly property color textTint: kind === "svip" ? AppThemeX.statusText.svip
+                                        : kind === "vip" ? AppThemeX.statusText.vip : AppThemeX.colors.onSurfaceVariant
 
         implicitWidth: badgeText.implicitWidth + 16
         implicitHeight: badgeText.implicitHeight + 6
@@ -46,7 +50,7 @@ AppCard {
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Bold
-            color: badge.tint
+            color: badge.textTint
         }
     }
 
@@ -150,7 +154,7 @@ AppCard {
                     textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: card.meterColor
+                    color: card.meterTextColor
                 }
             }
 

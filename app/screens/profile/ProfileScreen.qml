@@ -59,15 +59,8 @@ Rectangle {
             Layout.fillWidth: true
             title: L10n.texts.profileTitle
             scrolledUnder: list.visible && !list.atYBeginning
-            leading: ToolButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                Accessible.name: L10n.texts.profileBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: AppThemeX.colors.onSurface
-                }
                 onClicked: AppHosts.navigator.pop()
             }
         }
@@ -135,7 +128,7 @@ Rectangle {
                             title: L10n.texts.profileMembership
                             subtitle: L10n.texts.profileMembershipHint
                             tappable: true
-                            accent: AppThemeX.palette.vipColor
+                            accent: AppThemeX.statusText.vip
                             onTapped: vm.open("membership")
                         }
 
@@ -255,7 +248,7 @@ Rectangle {
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
-                            color: AppThemeX.palette.danger
+                            color: AppThemeX.statusText.danger
                         }
                         background: Rectangle {
                             implicitHeight: 48

@@ -22,11 +22,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.redeemTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
         }
@@ -67,7 +64,7 @@ Rectangle {
                         MaterialIcon {
                             name: "star"
                             size: 32
-                            color: AppThemeX.palette.vipColor
+                            color: AppThemeX.statusText.vip
                         }
 
                         Text {
@@ -164,7 +161,7 @@ Rectangle {
                             Chip {
                                 visible: tile.modelData.saving !== ""
                                 text: tile.modelData.saving
-                                textColor: AppThemeX.palette.success
+                                textColor: AppThemeX.statusText.success
                             }
                         }
                     }

@@ -12,9 +12,9 @@ Rectangle {
     function toneColor(tone) {
         switch (tone) {
         case "primary": return AppThemeX.colors.primary
-        case "success": return AppThemeX.palette.success
-        case "svip": return AppThemeX.palette.svipColor
-        case "warning": return AppThemeX.palette.warning
+        case "success": return AppThemeX.statusText.success
+        case "svip": return AppThemeX.statusText.svip
+        case "warning": return AppThemeX.statusText.warning
         }
         return AppThemeX.colors.onSurfaceVariant
     }
@@ -32,11 +32,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.referralTitle
-            leading: IconButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                glyph: "arrow_back"
-                text: L10n.texts.backAction
                 onClicked: AppHosts.navigator.pop()
             }
             actions: Button {
@@ -115,7 +112,7 @@ Rectangle {
                         MaterialIcon {
                             name: "star"
                             size: 28
-                            color: AppThemeX.palette.vipColor
+                            color: AppThemeX.statusText.vip
                         }
 
                         Text {

@@ -22,15 +22,9 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.rewardRulesTitle
-            leading: MaterialIcon {
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                onClicked: AppHosts.navigator.pop()
             }
         }
 

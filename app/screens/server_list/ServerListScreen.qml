@@ -200,10 +200,7 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.serverListTitle
-            leading: IconButton {
-                objectName: "backButton"
-                glyph: "arrow_back"
-                text: L10n.texts.serverListBack
+            leading: BackButton {
                 onClicked: vm.back()
             }
         }

@@ -32,6 +32,10 @@ AbstractButton {
         return role === "muted" || role === "" ? AppThemeX.colors.onSurfaceVariant : AppThemeX.palette[role]
     }
 
+    function statusTextColor(role) {
+        return role === "muted" || role === "" ? AppThemeX.colors.onSurfaceVariant : AppThemeX.statusText[role]
+    }
+
     implicitHeight: Math.max(60, content.implicitHeight + 20)
     Accessible.role: Accessible.Button
     Accessible.name: subtitle !== "" ? title + ", " + subtitle : title
@@ -103,7 +107,7 @@ AbstractButton {
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.family: "monospace"
-                    color: row.paletteColor(row.latencyRole)
+                    color: row.statusTextColor(row.latencyRole)
                 }
 
                 Text {
@@ -111,7 +115,7 @@ AbstractButton {
                     text: L10n.texts.serverListBusy
                     textFormat: Text.PlainText
                     font.pixelSize: 12
-                    color: AppThemeX.palette.warning
+                    color: AppThemeX.statusText.warning
                 }
 
                 Chip {
@@ -149,7 +153,7 @@ AbstractButton {
                         required property string modelData
 
                         text: modelData
-                        textColor: AppThemeX.palette.success
+                        textColor: AppThemeX.statusText.success
                         tintOpacity: 0.12
                         bold: false
                     }
@@ -193,7 +197,7 @@ AbstractButton {
             contentItem: MaterialIcon {
                 name: row.trailing === "starFilled" ? "star" : "star_border"
                 size: 22
-                color: row.trailing === "starFilled" ? AppThemeX.palette.vipColor : AppThemeX.colors.onSurfaceVariant
+                color: row.trailing === "starFilled" ? AppThemeX.statusText.vip : AppThemeX.colors.onSurfaceVariant
             }
             onClicked: row.starTapped()
         }

@@ -162,15 +162,8 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.settingsTitle
-            leading: ToolButton {
-                objectName: "backArrow"
+            leading: BackButton {
                 visible: page.StackView.index > 0
-                Accessible.name: L10n.texts.profileBack
-                contentItem: MaterialIcon {
-                    name: "arrow_back"
-                    size: 24
-                    color: AppThemeX.colors.onSurface
-                }
                 onClicked: AppHosts.navigator.pop()
             }
         }

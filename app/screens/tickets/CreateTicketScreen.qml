@@ -133,7 +133,7 @@ Page {
                         text: screen.vm ? screen.vm.titleError : ""
                         textFormat: Text.PlainText
                         font.pixelSize: 12
-                        color: AppThemeX.palette.danger
+                        color: AppThemeX.statusText.danger
                     }
 
                     Text {
@@ -211,7 +211,7 @@ Page {
                         text: screen.vm ? screen.vm.descriptionError : ""
                         textFormat: Text.PlainText
                         font.pixelSize: 12
-                        color: AppThemeX.palette.danger
+                        color: AppThemeX.statusText.danger
                     }
 
                     Text {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Marvu
 
 // The actions of a long-pressed message, from the bottom of the window. An entry closes the sheet
@@ -17,23 +18,51 @@ BottomSheet {
     topPadding: 12
     bottomPadding: 12
 
-    ItemDelegate {
-        objectName: "quoteReplyAction"
+    // One entry: its icon before its text, as the sheet lists them.
+    component SheetAction: ItemDelegate {
+        id: action
+
+        property string glyph
+
         width: parent ? parent.width : implicitWidth
+        Accessible.name: text
+        contentItem: RowLayout {
+            spacing: 16
+
+            MaterialIcon {
+                objectName: "actionIcon"
+                name: action.glyph
+                size: 24
+                color: AppThemeX.colors.onSurfaceVariant
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: action.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 15
+                color: AppThemeX.colors.onSurface
+            }
+        }
+    }
+
+    SheetAction {
+        objectName: "quoteReplyAction"
         visible: sheet.canReply
         text: L10n.texts.ticketMessageQuoteReply
-        icon.name: "reply"
+        glyph: "reply"
         onClicked: {
             sheet.close()
             sheet.replyChosen()
         }
     }
 
-    ItemDelegate {
+    SheetAction {
         objectName: "recallAction"
-        width: parent ? parent.width : implicitWidth
         visible: sheet.canRecall
         text: L10n.texts.ticketMessageRecall
+        glyph: "undo"
         onClicked: {
             sheet.close()
             sheet.recallChosen()

@@ -314,7 +314,7 @@ Page {
                 MaterialIcon {
                     name: "analytics"
                     size: 20
-                    color: AppThemeX.palette.warning
+                    color: AppThemeX.statusText.warning
                 }
 
                 Text {
@@ -395,7 +395,7 @@ Page {
                             textFormat: Text.PlainText
                             font.pixelSize: 13
                             font.weight: Font.Medium
-                            color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.palette.success : AppThemeX.colors.onSurface
+                            color: screen.vm && screen.vm.diagnosticSent ? AppThemeX.statusText.success : AppThemeX.colors.onSurface
                         }
 
                         Text {

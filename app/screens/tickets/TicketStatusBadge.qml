@@ -10,9 +10,9 @@ Rectangle {
     readonly property color toneColor: {
         switch (tone) {
         case "warning":
-            return AppThemeX.palette.warning
+            return AppThemeX.statusText.warning
         case "success":
-            return AppThemeX.palette.success
+            return AppThemeX.statusText.success
         case "muted":
             return AppThemeX.colors.onSurfaceVariant
         default:

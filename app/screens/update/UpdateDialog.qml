@@ -109,7 +109,7 @@ AppDialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
-                color: AppThemeX.palette.warning
+                color: AppThemeX.statusText.warning
             }
         }
 
@@ -126,7 +126,7 @@ AppDialog {
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: AppThemeX.palette.danger
+                color: AppThemeX.statusText.danger
             }
 
             Text {
@@ -201,7 +201,7 @@ AppDialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: AppThemeX.palette.danger
+                color: AppThemeX.statusText.danger
             }
         }
 

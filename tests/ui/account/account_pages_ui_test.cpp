@@ -1,6 +1,7 @@
 #include "fixtures/home/lines_vpn_notifier.h"
 #include "fixtures/ui/accessible_tree.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "providers/device_providers.h"
 #include "providers/locale_notifier.h"
@@ -74,6 +75,27 @@ TEST_F(AccountPages, TheBackArrowLeavesThePage)
         QQuickItem *arrow = QmlTestWindow::findIn(m_ui.currentPage(), "backArrow");
         ASSERT_TRUE(arrow && arrow->isVisible());
         m_ui.click(arrow);
+        EXPECT_TRUE(eventually([&] { return m_ui.depth() == base && !m_ui.stackBusy(); }));
+    }
+}
+
+TEST_F(AccountPages, TheBackArrowIsAButtonNamedBackThatTabReachesAndEnterPresses)
+{
+    const std::pair<const char *, Route> pages[] = {
+        {"devices", devicesScreenRoute()}, {"settings", settingsScreenRoute()},
+        {"about", aboutScreenRoute()},     {"log", logScreenRoute()},
+    };
+    push(aboutScreenRoute());
+    const int base = m_ui.depth();
+    for (const auto &[name, route] : pages) {
+        SCOPED_TRACE(name);
+        push(route);
+        QQuickItem *arrow = QmlTestWindow::findIn(m_ui.currentPage(), "backArrow");
+        ASSERT_TRUE(arrow && arrow->isVisible());
+        EXPECT_TRUE(accessibleItem(m_ui.window(), QStringLiteral("button"), QStringLiteral("Back")));
+        EXPECT_TRUE(arrow->activeFocusOnTab());
+        arrow->forceActiveFocus();
+        QTest::keyClick(&m_ui.window(), Qt::Key_Return);
         EXPECT_TRUE(eventually([&] { return m_ui.depth() == base && !m_ui.stackBusy(); }));
     }
 }

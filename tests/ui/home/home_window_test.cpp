@@ -448,6 +448,23 @@ TEST_F(HomeWindow, TheServerListShowsEachTabsRowsAndTheSearchNarrowsThem)
     EXPECT_TRUE(m_vpn->connects.isEmpty());
 }
 
+TEST_F(HomeWindow, TheServerListAndTheModePageLeaveByABackButtonThatTabReachesAndEnterPresses)
+{
+    const std::pair<const char *, Route> pages[] = {{"server list", serverListScreenRoute()}, {"mode", appModeScreenRoute()}};
+    for (const auto &[name, route] : pages) {
+        SCOPED_TRACE(name);
+        AppHosts::of(&m_ui.engine())->navigator()->push(route);
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == 2 && !m_ui.stackBusy(); }));
+        QQuickItem *arrow = QmlTestWindow::findIn(m_ui.currentPage(), "backArrow");
+        ASSERT_TRUE(arrow && arrow->isVisible());
+        EXPECT_TRUE(accessibleItem(m_ui.window(), QStringLiteral("button"), QStringLiteral("Back")));
+        EXPECT_TRUE(arrow->activeFocusOnTab());
+        arrow->forceActiveFocus();
+        QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+        EXPECT_TRUE(eventually([&] { return m_ui.depth() == 1 && !m_ui.stackBusy(); }));
+    }
+}
+
 TEST_F(HomeWindow, AStarConnectsNothingAndARowTapConnectsAndClosesTheList)
 {
     openServerList();

@@ -6,6 +6,7 @@
 #include "providers/secure_store_provider.h"
 #include "screens/payment_records/payment_records_screen_model.h"
 #include "screens/plans/plans_screen_model.h"
+#include "screens/screen_routes.h"
 #include "state/root_scope.h"
 #include "views/app_hosts.h"
 
@@ -128,6 +129,31 @@ TEST_F(CheckoutWindow, ThePlansPageShowsABackArrowOnlyAboveAnotherPage)
     ASSERT_TRUE(arrow);
     EXPECT_FALSE(arrow->isVisible());
     delete page;
+}
+
+TEST_F(CheckoutWindow, TheBackArrowIsAButtonNamedBackThatTabReachesAndEnterPresses)
+{
+    const std::pair<const char *, Route> pages[] = {
+        {"plans", plansScreenRoute()},          {"payment records", paymentRecordsScreenRoute()},
+        {"redeem", redeemScreenRoute()},        {"credit history", creditHistoryScreenRoute()},
+        {"referral", referralScreenRoute()},    {"reward rules", rewardRulesScreenRoute()},
+        {"profile", profileScreenRoute()},
+    };
+    m_ui.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ui.window()));
+    const int base = m_ui.depth();
+    for (const auto &[name, route] : pages) {
+        SCOPED_TRACE(name);
+        AppHosts::of(&m_ui.engine())->navigator()->push(route);
+        ASSERT_TRUE(eventually([&] { return m_ui.depth() == base + 1 && !m_ui.stackBusy(); }));
+        QQuickItem *arrow = QmlTestWindow::findIn(m_ui.currentPage(), "backArrow");
+        ASSERT_TRUE(arrow && arrow->isVisible());
+        EXPECT_TRUE(accessibleItem(m_ui.window(), QStringLiteral("button"), QStringLiteral("Back")));
+        EXPECT_TRUE(arrow->activeFocusOnTab());
+        arrow->forceActiveFocus();
+        QTest::keyClick(&m_ui.window(), Qt::Key_Return);
+        EXPECT_TRUE(eventually([&] { return m_ui.depth() == base && !m_ui.stackBusy(); }));
+    }
 }
 
 constexpr char plansJson[] =

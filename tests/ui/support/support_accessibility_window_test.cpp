@@ -1,10 +1,11 @@
-#include "fixtures/ui/accessible_rows.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "integration/support/ticket_screens_fixture.h"
 #include "main/app_root_view.h"
 #include "screens/tickets/ticket_detail_view_model.h"
 #include "screens/tickets/ticket_routes.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -45,6 +46,9 @@ protected:
         m_window.resize(420, 720);
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        // Tab goes to the window that has the keyboard.
+        m_window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
     void TearDown() override { m_page.reset(); }
@@ -65,36 +69,23 @@ protected:
     std::unique_ptr<QQuickItem> m_page;
 };
 
-struct ExpectedRow {
-    QAccessible::Role role;
-    const char *name;
-    bool focusable;
-    bool enabled;
-};
-
-std::string describe(const QList<AccessibleRow> &rows)
+// Each item is shown, with its role, name, focusability and enabled state.
+void expectItems(QQuickWindow &window, std::initializer_list<AccessibleItem> expected)
 {
-    QStringList lines;
-    for (const AccessibleRow &row : rows)
-        lines.append(QStringLiteral("%1 \"%2\" focusable %3").arg(int(row.role), 0, 16).arg(row.name).arg(row.focusable));
-    return lines.join(QStringLiteral("; ")).toStdString();
-}
-
-void expectRows(const QList<AccessibleRow> &rows, std::initializer_list<ExpectedRow> expected)
-{
-    for (const ExpectedRow &want : expected) {
-        SCOPED_TRACE(want.name);
-        const std::optional<AccessibleRow> found = accessibleRow(rows, want.role, QString::fromUtf8(want.name));
-        ASSERT_TRUE(found) << "not on the bus; listed: " << describe(rows);
-        EXPECT_EQ(found->focusable, want.focusable);
-        EXPECT_EQ(found->enabled, want.enabled);
+    const QList<AccessibleItem> items = accessibleItems(window);
+    for (const AccessibleItem &want : expected) {
+        SCOPED_TRACE(want.name.toStdString());
+        EXPECT_TRUE(items.contains(want)) << "not on the bus as " << want << "; listed: " << testing::PrintToString(items);
     }
 }
 
-// Each name appears in the Tab chain, in this order.
+// Each name appears in the Tab chain, in this order, the chain read round from the first of them.
 void expectTabOrder(QQuickWindow &window, const QStringList &names)
 {
-    const QStringList chain = tabOrderNames(window);
+    QStringList chain = tabChain(window);
+    const qsizetype start = chain.indexOf(names.first());
+    ASSERT_GE(start, 0) << names.first().toStdString() << " not reached by Tab; chain: " << chain.join(QStringLiteral(" | ")).toStdString();
+    chain = chain.mid(start) + chain.first(start);
     qsizetype from = 0;
     for (const QString &name : names) {
         const qsizetype at = chain.indexOf(name, from);
@@ -108,13 +99,12 @@ TEST_F(SupportPagesOnTheBus, TheTicketListExposesItsTitleRowsBackArrowAndNewTick
 {
     showPage("TicketListScreen.qml");
     ASSERT_TRUE(eventually([this] { return one("ticketList") && one("ticketList")->isVisible(); }));
-    const QList<AccessibleRow> rows = accessibleRows(m_window);
-    expectRows(rows, {
-                         {QAccessible::Heading, "Support Tickets", false, true},
-                         {QAccessible::Button, "Back", true, true},
-                         {QAccessible::ListItem, "No connection", true, true},
-                         {QAccessible::Button, "New Ticket", true, true},
-                     });
+    expectItems(m_window, {
+                              {"heading", "Support Tickets", false, true},
+                              {"button", "Back", true, true},
+                              {"list item", "No connection", true, true},
+                              {"button", "New Ticket", true, true},
+                          });
     expectTabOrder(m_window, {"Back", "No connection", "New Ticket"});
 }
 
@@ -124,16 +114,15 @@ TEST_F(SupportPagesOnTheBus, TheTicketDetailNamesItsButtonsByTheirTooltips)
     auto *viewModel = m_page->property("viewModel").value<TicketDetailViewModel *>();
     ASSERT_TRUE(viewModel);
     ASSERT_TRUE(eventually([viewModel] { return viewModel->hasTicket(); }));
-    const QList<AccessibleRow> rows = accessibleRows(m_window);
-    expectRows(rows, {
-                         {QAccessible::Button, "Back", true, true},
-                         {QAccessible::Button, "Close Ticket", true, true},
-                         {QAccessible::Button, "Support: How can we help?, 08:01", true, true},
-                         {QAccessible::Button, "Attach diagnostic info", true, true},
-                         {QAccessible::Button, "Attach images", true, true},
-                         {QAccessible::EditableText, "Type a message...", true, true},
-                         {QAccessible::Button, "Send", true, true},
-                     });
+    expectItems(m_window, {
+                              {"button", "Back", true, true},
+                              {"button", "Close Ticket", true, true},
+                              {"button", "Support: How can we help?, 08:01", true, true},
+                              {"button", "Attach diagnostic info", true, true},
+                              {"button", "Attach images", true, true},
+                              {"edit", "Type a message...", true, true},
+                              {"button", "Send", true, true},
+                          });
     expectTabOrder(m_window, {"Back", "Close Ticket", "Support: How can we help?, 08:01", "Attach diagnostic info", "Attach images", "Type a message...", "Send"});
 }
 

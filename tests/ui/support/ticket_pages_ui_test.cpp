@@ -131,6 +131,36 @@ TEST_F(TicketPagesTest, ALongPressOpensTheMessageActions)
     EXPECT_TRUE(opened);
 }
 
+TEST_F(TicketPagesTest, TheMessageActionsShowAReplyAndAnUndoIconBeforeTheirTexts)
+{
+    // The sheet of one of the bubbles, offering both actions.
+    QObject *sheet = nullptr;
+    for (QQuickItem *item = one("messageBubble"); item && !sheet; item = item->parentItem()) {
+        for (QObject *child : item->children()) {
+            if (child->metaObject()->indexOfProperty("canRecall") >= 0)
+                sheet = child;
+        }
+    }
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("canReply", true);
+    sheet->setProperty("canRecall", true);
+    QMetaObject::invokeMethod(sheet, "open");
+
+    const std::pair<const char *, QString> entries[] = {{"quoteReplyAction", "reply"}, {"recallAction", "undo"}};
+    for (const auto &[entryName, glyph] : entries) {
+        QQuickItem *entry = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            entry = one(entryName);
+            return entry && entry->isVisible() && entry->width() > 0;
+        })) << entryName;
+        const QList<QQuickItem *> icons = QmlTestWindow::findAllIn(entry, "actionIcon");
+        ASSERT_EQ(icons.size(), 1) << entryName << " has no icon";
+        EXPECT_EQ(icons.first()->property("name").toString(), glyph) << entryName;
+        EXPECT_TRUE(icons.first()->isVisible()) << entryName;
+        EXPECT_LT(icons.first()->mapToItem(entry, QPointF(0, 0)).x(), entry->width() / 4) << entryName << ": the icon leads";
+    }
+}
+
 QObject *imagePickerDialog(QQuickItem *page)
 {
     for (QObject *child : page->findChildren<QObject *>()) {

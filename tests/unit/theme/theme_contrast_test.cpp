@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace marvu {
 namespace {
@@ -36,14 +38,35 @@ const AppPalette &paletteOf(const AppTheme &theme)
 constexpr double text = 4.5;
 constexpr double largeOrIcon = 3.0;
 
+using ThemeColour = std::function<QColor(const AppTheme &)>;
+
 struct ColourPair {
-    const char *use;
-    std::function<QColor(const AppTheme &)> foreground;
-    std::function<QColor(const AppTheme &)> background;
+    std::string use;
+    ThemeColour foreground;
+    ThemeColour background;
     double minimum;
 };
 
-const std::vector<ColourPair> pairs = {
+const ThemeColour surface = [](const AppTheme &t) { return t.colors.surface; };
+const ThemeColour page = [](const AppTheme &t) { return t.pageBackground; };
+
+// A colour at the opacity of the most opaque of the light tints that status chips, badges and boxes
+// lay over a card or the page.
+ThemeColour tintOf(const ThemeColour &colour, const ThemeColour &over)
+{
+    return [colour, over](const AppTheme &t) { return lerpColor(over(t), colour(t), 0.18); };
+}
+
+// Text in one status colour, on a card, on the page and on its own tint over either.
+std::vector<ColourPair> statusTextPairs(const std::string &status, const ThemeColour &colour)
+{
+    return {{status + " text on a card", colour, surface, text},
+            {status + " text on the page", colour, page, text},
+            {status + " text on its tint on a card", colour, tintOf(colour, surface), text},
+            {status + " text on its tint on the page", colour, tintOf(colour, page), text}};
+}
+
+const std::vector<ColourPair> fixedPairs = {
     {"text on a card", [](const AppTheme &t) { return t.colors.onSurface; }, [](const AppTheme &t) { return t.colors.surface; }, text},
     {"text on the page", [](const AppTheme &t) { return t.colors.onSurface; }, [](const AppTheme &t) { return t.pageBackground; }, text},
     {"text in a text field", [](const AppTheme &t) { return t.colors.onSurface; }, [](const AppTheme &t) { return t.textFieldFill; }, text},
@@ -60,16 +83,37 @@ const std::vector<ColourPair> pairs = {
     {"text on a secondary container", [](const AppTheme &t) { return t.colors.onSecondaryContainer; }, [](const AppTheme &t) { return t.colors.secondaryContainer; }, text},
     {"snack bar text", [](const AppTheme &t) { return t.snackBarText(); }, [](const AppTheme &t) { return t.snackBarBackground(); }, text},
     {"snack bar action", [](const AppTheme &t) { return t.snackBarAction(); }, [](const AppTheme &t) { return t.snackBarBackground(); }, text},
+    {"text on a danger fill", [](const AppTheme &t) { return t.statusText.onDanger; }, [](const AppTheme &t) { return paletteOf(t).danger; }, text},
+    {"text on a success fill", [](const AppTheme &t) { return t.statusText.onSuccess; }, [](const AppTheme &t) { return paletteOf(t).success; }, text},
     {"danger icon on a card", [](const AppTheme &t) { return paletteOf(t).danger; }, [](const AppTheme &t) { return t.colors.surface; }, largeOrIcon},
+    {"danger icon and dot on the page", [](const AppTheme &t) { return paletteOf(t).danger; }, [](const AppTheme &t) { return t.pageBackground; }, largeOrIcon},
     {"success icon on a card", [](const AppTheme &t) { return paletteOf(t).success; }, [](const AppTheme &t) { return t.colors.surface; }, largeOrIcon},
     {"svip heading on a card", [](const AppTheme &t) { return paletteOf(t).svipColor; }, [](const AppTheme &t) { return t.colors.surface; }, largeOrIcon},
     {"focus ring on the page", [](const AppTheme &t) { return t.colors.dark ? paletteOf(t).brandAccent : t.colors.primary; }, [](const AppTheme &t) { return t.pageBackground; }, largeOrIcon},
 };
 
+std::vector<ColourPair> allPairs()
+{
+    std::vector<ColourPair> pairs = fixedPairs;
+    const std::pair<std::string, ThemeColour> statuses[] = {
+        {"danger", [](const AppTheme &t) { return t.statusText.danger; }},
+        {"success", [](const AppTheme &t) { return t.statusText.success; }},
+        {"warning", [](const AppTheme &t) { return t.statusText.warning; }},
+        {"vip", [](const AppTheme &t) { return t.statusText.vip; }},
+        {"svip", [](const AppTheme &t) { return t.statusText.svip; }},
+        {"accent", [](const AppTheme &t) { return t.statusText.accent; }},
+    };
+    for (const auto &[status, colour] : statuses) {
+        const std::vector<ColourPair> texts = statusTextPairs(status, colour);
+        pairs.insert(pairs.end(), texts.begin(), texts.end());
+    }
+    return pairs;
+}
+
 TEST(ThemeContrast, EveryTextAndIconColourPairOfBothThemesIsReadable)
 {
     for (const auto &[themeName, theme] : {std::pair{"light", buildLightTheme()}, std::pair{"dark", buildDarkTheme()}}) {
-        for (const ColourPair &pair : pairs) {
+        for (const ColourPair &pair : allPairs()) {
             const double ratio = contrast(pair.foreground(theme), pair.background(theme));
             EXPECT_GE(ratio, pair.minimum) << themeName << ": " << pair.use << " " << pair.foreground(theme).name().toStdString()
                                            << " on " << pair.background(theme).name().toStdString();

@@ -39,6 +39,8 @@ TEST(LerpTheme, BlendsTheSchemeTheSurfacesAndThePalette)
     EXPECT_EQ(middle.colors.surface, QColor(0x89, 0x8D, 0x96));  // white to #131C2E
     ASSERT_TRUE(middle.extension<AppPalette>());
     EXPECT_EQ(middle.extension<AppPalette>()->brand, halfwayBrand);
+    EXPECT_EQ(middle.statusText.svip, QColor(0x51, 0x69, 0xB0));  // #16307A to #8CA3E6
+    EXPECT_EQ(middle.statusText.onDanger, QColor(QRgb(0x3A0C08)));
     EXPECT_TRUE(middle.colors.dark);
     EXPECT_FALSE(lerpTheme(light, dark, 0.49).colors.dark);
 
@@ -68,6 +70,7 @@ TEST(AppThemeX, AnimateToBlendsEveryColourOverTheTransitionAndAnnouncesEachStep)
     EXPECT_EQ(themeX.colors().surface, buildDarkTheme().colors.surface);
     EXPECT_EQ(themeX.palette(), AppPalette::dark());
     EXPECT_EQ(themeX.pageBackground(), buildDarkTheme().pageBackground);
+    EXPECT_EQ(themeX.statusText(), StatusTextColors::dark());
 }
 
 TEST(AppThemeX, AChangeDuringABlendStartsFromWhatIsShownAndApplyEndsTheBlend)
