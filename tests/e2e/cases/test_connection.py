@@ -85,20 +85,28 @@ class ServerList(ClientCase):
         self.screen.wait_gone("Frankfurt", roles={"push button"})
 
     def first_listed_node(self):
-        """The top row of the list under the fastest-server tile; the star and expand buttons beside a
-        row are named after it and left out."""
+        """The top row of the list under the fastest-server tile; the expand button beside a row is
+        named after it and left out."""
         rows = [each for each in self.screen.find(roles={"push button"})
                 if each.name not in ("Back", "Re-test latency")
-                and not each.name.startswith(("Fastest Server", "Favorite, ", "Expand, ", "Collapse, "))]
+                and not each.name.startswith(("Fastest Server", "Expand, ", "Collapse, "))]
         return min(rows, key=lambda each: each.centre()[1]).name if rows else None
+
+    def frankfurt_starred(self):
+        """Whether a screen reader hears Frankfurt's star as checked: the star is a check box."""
+        star = next(iter(self.screen.find("Favorite, Frankfurt", roles={"check box"})), None)
+        return star is not None and star.checked
 
     def test_a_starred_node_is_listed_under_favourites_and_kept_after_a_restart(self):
         self.open_server_list()
         self.screen.wait_for("Tokyo 2", roles={"push button"})
         self.assertNotEqual(self.first_listed_node(), "Frankfurt")
-        self.screen.scroll_to("Favorite, Frankfurt", roles={"push button", "check box"}).press()
+        star = self.screen.scroll_to("Favorite, Frankfurt", roles={"check box"})
+        self.assertFalse(star.checked, "Frankfurt is starred before its star was pressed")
+        star.press()
         # The favourites come first, under their own heading, above the rest of the list.
         eventually("Frankfurt at the top of the list", lambda: self.first_listed_node() == "Frankfurt")
+        eventually("Frankfurt's star to be checked", self.frankfurt_starred)
 
         self.client.restart()
         self.wait_for_home()
@@ -106,6 +114,7 @@ class ServerList(ClientCase):
         self.screen.wait_for("Frankfurt", roles={"push button"})
         eventually("Frankfurt at the top of the list after the restart",
                    lambda: self.first_listed_node() == "Frankfurt")
+        self.assertTrue(self.frankfurt_starred(), "Frankfurt's star is not checked after the restart")
 
 def map_point(latitude, longitude):
     """A place in the map's own units: the whole earth is 2000 × 1000, equirectangular."""
