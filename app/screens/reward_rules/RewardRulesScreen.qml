@@ -22,15 +22,12 @@ Rectangle {
         AppBar {
             Layout.fillWidth: true
             title: L10n.texts.rewardRulesTitle
-            leading: MaterialIcon {
+            leading: IconButton {
+                objectName: "backArrow"
                 visible: page.StackView.index > 0
-                name: "arrow_back"
-                size: 24
-                color: AppThemeX.colors.onSurface
-
-                TapHandler {
-                    onTapped: AppHosts.navigator.pop()
-                }
+                glyph: "arrow_back"
+                text: L10n.texts.backAction
+                onClicked: AppHosts.navigator.pop()
             }
         }
 
@@ -51,6 +48,8 @@ Rectangle {
                 visible: vm.pageState === "error" || vm.pageState === "paused"
                 horizontalAlignment: Text.AlignHCenter
                 text: vm.pageState === "paused" ? L10n.texts.rewardRulesPaused : "—"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppThemeX.colors.onSurfaceVariant
@@ -97,6 +96,8 @@ Rectangle {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             text: L10n.texts.rewardRulesHero
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 18
@@ -138,6 +139,8 @@ Rectangle {
                             Text {
                                 Layout.fillWidth: true
                                 text: rule.modelData
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: AppThemeX.colors.onSurface
@@ -149,6 +152,8 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.texts.rewardRulesFootnote
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
