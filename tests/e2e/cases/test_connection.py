@@ -1,4 +1,5 @@
-"""Home and the server list: connect, disconnect, switch node; search and favourites."""
+"""Home and the server list: connect, disconnect, switch node; search and favourites; the full-screen map,
+the app mode while connected, and the announcements behind Home's pill."""
 
 import subprocess
 import time
@@ -194,3 +195,37 @@ class AppModeWhileConnected(ClientCase):
         self.screen.press("Back")
         self.screen.wait_for(CONNECTED, timeout=120)
         self.assertTrue(tun_device_exists())
+
+
+class Announcements(ClientCase):
+    # What the demo backend announces to a VIP account; the last of them to members only.
+    MAINTENANCE = "Maintenance tonight at 23:00"
+    TOKYO = "New nodes in Tokyo"
+    MEMBERS = "Member-only routes are live"
+
+    def test_the_pill_opens_the_accounts_announcements_a_filter_narrows_them_and_a_card_opens(self):
+        self.sign_in_to_home("vip", "vip-pass")
+        # The pill shows one title at a time, moving on every few seconds.
+        pill = eventually("the announcement pill on Home", lambda: next(
+            (each for each in self.screen.find(roles={"push button"})
+             if each.name in (self.MAINTENANCE, self.TOKYO, self.MEMBERS)), None))
+        pill.press()
+        for title in (self.MAINTENANCE, self.TOKYO, self.MEMBERS):
+            self.screen.wait_for(title, roles={"push button"})
+        self.assertTrue([each for each in self.backend.requests("GET", "/api/v1/announcements")
+                         if "role=vip" in each["query"]], "the announcements were not asked for the account's role")
+
+        maintenance = self.screen.wait_for("Maintenance", roles={"radio button"})
+        self.assertFalse(maintenance.checked, "a category is chosen before any was pressed")
+        maintenance.press()
+        self.screen.wait_gone(self.TOKYO, roles={"push button"})
+        self.assertTrue(self.screen.wait_for("Maintenance", roles={"radio button"}).checked)
+        self.assertFalse(self.screen.wait_for("All", roles={"radio button"}).checked)
+
+        # A card opens to its whole text and its link, and closes again.
+        self.screen.press(self.MAINTENANCE)
+        self.screen.button("View details")
+        self.screen.press(self.MAINTENANCE)
+        self.screen.wait_gone("View details")
+        self.screen.press("Back")
+        self.wait_for_home()
