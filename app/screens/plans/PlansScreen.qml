@@ -117,7 +117,9 @@ Rectangle {
                     Repeater {
                         model: vm.tierSegments
 
-                        AbstractButton {
+                        // A radio button, so that a screen reader hears which tier is shown: a plain button
+                        // control gives the bus its own role. `checked` follows the tier the model shows.
+                        RadioButton {
                             id: segment
 
                             required property string modelData
@@ -127,11 +129,14 @@ Rectangle {
                             objectName: "tier_" + tier
                             width: 120
                             height: 40
+                            padding: 0
+                            verticalPadding: 0
                             enabled: !vm.tierLocked
                             text: modelData
+                            checked: selected
+                            indicator: null
                             Accessible.name: text
-                            Accessible.checkable: true
-                            Accessible.checked: selected
+                            Accessible.onPressAction: clicked()
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
                             onClicked: vm.selectTier(tier)

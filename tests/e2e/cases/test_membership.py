@@ -31,6 +31,9 @@ class Membership(ClientCase):
     def test_a_plan_is_paid_through_the_pay_link_with_one_order_per_tap(self):
         self.sign_in_to_home("demo", "demo-pass")
         self.screen.press("Plans")
+        # The tier selector says which tier's plans show: a free account is offered VIP first.
+        vip, svip = (self.screen.wait_for(tier, roles={"radio button"}) for tier in ("VIP", "SVIP"))
+        self.assertEqual((vip.checked, svip.checked), (True, False))
         self.screen.wait_for(contains="30 Days", roles={"push button"}).press()
         self.screen.press("Alipay")
         order_id = self.pay_on_the_phone()

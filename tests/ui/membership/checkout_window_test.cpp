@@ -151,8 +151,8 @@ TEST_F(CheckoutWindow, APlanIsBoughtUpToTheQrCodeWithTheKeyboardAlone)
     EXPECT_EQ(accessibleControls(m_ui.window()),
               (QList<AccessibleItem>{
                   {"button", "Back", true, true},
-                  {"button", "VIP", true, true},
-                  {"button", "SVIP", true, true},
+                  {"radio button", "VIP", true, true},
+                  {"radio button", "SVIP", true, true},
                   {"button", "30 Days, Most Popular, ¥25, ¥30, Save 17%, ¥0.83/day", true, true},
                   {"button", "1 Year, ¥199, ¥0.55/day", true, true},
               }));
