@@ -24,6 +24,7 @@ Rectangle {
         implicitWidth: chipText.implicitWidth + 28
         implicitHeight: 32
         padding: 0
+        verticalPadding: 0
         focusPolicy: Qt.StrongFocus
         text: label
         checked: selected
