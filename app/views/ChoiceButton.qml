@@ -16,6 +16,7 @@ RadioButton {
     checked: selected
     autoExclusive: false
     padding: 0
+    verticalPadding: 0
     indicator: null
     Accessible.name: text
     Keys.onReturnPressed: toggle()

@@ -9,7 +9,10 @@ Rectangle {
 
     property alias viewModel: vm
 
-    component FilterChip: AbstractButton {
+    // A radio button, so that a screen reader hears which category is chosen: a plain button control
+    // gives the bus its own role over one set here. The press only asks for the category; `checked`
+    // follows the filter the model holds.
+    component FilterChip: RadioButton {
         id: chip
 
         property string label
@@ -20,12 +23,14 @@ Rectangle {
         objectName: "filterChip"
         implicitWidth: chipText.implicitWidth + 28
         implicitHeight: 32
+        padding: 0
+        verticalPadding: 0
         focusPolicy: Qt.StrongFocus
         text: label
-        Accessible.role: Accessible.RadioButton
+        checked: selected
+        indicator: null
         Accessible.name: label
-        Accessible.checkable: true
-        Accessible.checked: selected
+        Accessible.onPressAction: clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         onClicked: chosen()

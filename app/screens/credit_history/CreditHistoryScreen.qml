@@ -48,6 +48,8 @@ Rectangle {
                     objectName: "historyPlaceholder"
                     horizontalAlignment: Text.AlignHCenter
                     text: vm.listState === "empty" ? L10n.texts.creditHistoryEmpty : "—"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: AppThemeX.colors.onSurfaceVariant
@@ -63,6 +65,10 @@ Rectangle {
                 objectName: "historyRow"
                 width: ListView.view.width
                 implicitHeight: rowLayout.implicitHeight + 24
+                // One entry is read as one text: what happened, the change, the balance after, when.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: [modelData.label, modelData.amount, modelData.balance, modelData.date]
+                                 .filter(part => part !== "").join(", ")
 
                 RowLayout {
                     id: rowLayout

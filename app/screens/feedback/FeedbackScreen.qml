@@ -40,6 +40,8 @@ Rectangle {
 
     component Heading: Text {
         Layout.fillWidth: true
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         textFormat: Text.PlainText
         font.pixelSize: 17
         font.weight: Font.Bold
@@ -48,6 +50,8 @@ Rectangle {
 
     component Question: Text {
         Layout.fillWidth: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
@@ -258,6 +262,8 @@ Rectangle {
                     Layout.fillWidth: true
                     visible: vm.requestsPhase === "empty"
                     text: L10n.texts.feedbackListEmpty
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: 14
@@ -273,6 +279,10 @@ Rectangle {
                         required property var modelData
 
                         objectName: "wishTile"
+                        // One request is read as one text: its summary, status, detail and the team's note.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: [modelData.title, modelData.status, modelData.detail, modelData.adminNote]
+                                         .filter(part => part !== "").join(", ")
 
                         RowLayout {
                             Layout.fillWidth: true

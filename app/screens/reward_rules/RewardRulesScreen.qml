@@ -45,6 +45,8 @@ Rectangle {
                 visible: vm.pageState === "error" || vm.pageState === "paused"
                 horizontalAlignment: Text.AlignHCenter
                 text: vm.pageState === "paused" ? L10n.texts.rewardRulesPaused : "—"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppThemeX.colors.onSurfaceVariant
@@ -91,6 +93,8 @@ Rectangle {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             text: L10n.texts.rewardRulesHero
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 18
@@ -132,6 +136,8 @@ Rectangle {
                             Text {
                                 Layout.fillWidth: true
                                 text: rule.modelData
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: AppThemeX.colors.onSurface
@@ -143,6 +149,8 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.texts.rewardRulesFootnote
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12

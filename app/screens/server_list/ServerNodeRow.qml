@@ -183,10 +183,12 @@ AbstractButton {
             Layout.rightMargin: 8
             implicitWidth: 40
             implicitHeight: 40
-            Accessible.role: Accessible.CheckBox
+            // Checkable, so that a screen reader hears a check box and whether it is checked: a button
+            // control gives the bus its own role over the one set here. The press only asks for the
+            // change; the binding follows the favourites as they are stored.
+            checkable: true
+            checked: row.trailing === "starFilled"
             Accessible.name: L10n.texts.serverListStar + ", " + row.title
-            Accessible.checkable: true
-            Accessible.checked: row.trailing === "starFilled"
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             background: FocusRing {

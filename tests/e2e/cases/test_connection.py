@@ -1,4 +1,5 @@
-"""Home and the server list: connect, disconnect, switch node; search and favourites."""
+"""Home and the server list: connect, disconnect, switch node; search and favourites; the full-screen map,
+the app mode while connected, and the announcements behind Home's pill."""
 
 import subprocess
 import time
@@ -85,20 +86,28 @@ class ServerList(ClientCase):
         self.screen.wait_gone("Frankfurt", roles={"push button"})
 
     def first_listed_node(self):
-        """The top row of the list under the fastest-server tile; the star and expand buttons beside a
-        row are named after it and left out."""
+        """The top row of the list under the fastest-server tile; the expand button beside a row is
+        named after it and left out."""
         rows = [each for each in self.screen.find(roles={"push button"})
                 if each.name not in ("Back", "Re-test latency")
-                and not each.name.startswith(("Fastest Server", "Favorite, ", "Expand, ", "Collapse, "))]
+                and not each.name.startswith(("Fastest Server", "Expand, ", "Collapse, "))]
         return min(rows, key=lambda each: each.centre()[1]).name if rows else None
+
+    def frankfurt_starred(self):
+        """Whether a screen reader hears Frankfurt's star as checked: the star is a check box."""
+        star = next(iter(self.screen.find("Favorite, Frankfurt", roles={"check box"})), None)
+        return star is not None and star.checked
 
     def test_a_starred_node_is_listed_under_favourites_and_kept_after_a_restart(self):
         self.open_server_list()
         self.screen.wait_for("Tokyo 2", roles={"push button"})
         self.assertNotEqual(self.first_listed_node(), "Frankfurt")
-        self.screen.scroll_to("Favorite, Frankfurt", roles={"push button", "check box"}).press()
+        star = self.screen.scroll_to("Favorite, Frankfurt", roles={"check box"})
+        self.assertFalse(star.checked, "Frankfurt is starred before its star was pressed")
+        star.press()
         # The favourites come first, under their own heading, above the rest of the list.
         eventually("Frankfurt at the top of the list", lambda: self.first_listed_node() == "Frankfurt")
+        eventually("Frankfurt's star to be checked", self.frankfurt_starred)
 
         self.client.restart()
         self.wait_for_home()
@@ -106,6 +115,7 @@ class ServerList(ClientCase):
         self.screen.wait_for("Frankfurt", roles={"push button"})
         eventually("Frankfurt at the top of the list after the restart",
                    lambda: self.first_listed_node() == "Frankfurt")
+        self.assertTrue(self.frankfurt_starred(), "Frankfurt's star is not checked after the restart")
 
 def map_point(latitude, longitude):
     """A place in the map's own units: the whole earth is 2000 × 1000, equirectangular."""
@@ -185,3 +195,37 @@ class AppModeWhileConnected(ClientCase):
         self.screen.press("Back")
         self.screen.wait_for(CONNECTED, timeout=120)
         self.assertTrue(tun_device_exists())
+
+
+class Announcements(ClientCase):
+    # What the demo backend announces to a VIP account; the last of them to members only.
+    MAINTENANCE = "Maintenance tonight at 23:00"
+    TOKYO = "New nodes in Tokyo"
+    MEMBERS = "Member-only routes are live"
+
+    def test_the_pill_opens_the_accounts_announcements_a_filter_narrows_them_and_a_card_opens(self):
+        self.sign_in_to_home("vip", "vip-pass")
+        # The pill shows one title at a time, moving on every few seconds.
+        pill = eventually("the announcement pill on Home", lambda: next(
+            (each for each in self.screen.find(roles={"push button"})
+             if each.name in (self.MAINTENANCE, self.TOKYO, self.MEMBERS)), None))
+        pill.press()
+        for title in (self.MAINTENANCE, self.TOKYO, self.MEMBERS):
+            self.screen.wait_for(title, roles={"push button"})
+        self.assertTrue([each for each in self.backend.requests("GET", "/api/v1/announcements")
+                         if "role=vip" in each["query"]], "the announcements were not asked for the account's role")
+
+        maintenance = self.screen.wait_for("Maintenance", roles={"radio button"})
+        self.assertFalse(maintenance.checked, "a category is chosen before any was pressed")
+        maintenance.press()
+        self.screen.wait_gone(self.TOKYO, roles={"push button"})
+        self.assertTrue(self.screen.wait_for("Maintenance", roles={"radio button"}).checked)
+        self.assertFalse(self.screen.wait_for("All", roles={"radio button"}).checked)
+
+        # A card opens to its whole text and its link, and closes again.
+        self.screen.press(self.MAINTENANCE)
+        self.screen.button("View details")
+        self.screen.press(self.MAINTENANCE)
+        self.screen.wait_gone("View details")
+        self.screen.press("Back")
+        self.wait_for_home()

@@ -4,7 +4,7 @@ the credit history and the reward rules."""
 import os
 
 from harness import ClientCase, eventually
-from harness.flows import clipboard_text, exposed
+from harness.flows import clipboard_text
 
 INVITE_CODE = "J224T8"
 
@@ -58,12 +58,15 @@ class Credits(ClientCase):
 
         self.screen.press("Credit history")
         self.backend.wait_for_request("GET", "/api/v1/credits/history")
-        exposed(self.screen, 'the credit history entry "Redeemed VIP"', contains="Redeemed VIP", roles=None)
+        entry = self.screen.wait_for(contains="Redeemed VIP", roles={"label"})
+        self.assertIn("-70", entry.name, "the entry does not say seventy credits went")
 
     def test_the_reward_rules_name_each_reward(self):
         self.sign_in_to_home("demo", "demo-pass")
         self.screen.press("Invite friends")
         self.screen.press("Reward rules")
         self.backend.wait_for_request("GET", "/api/v1/referrals/config/public")
-        exposed(self.screen, 'the reward rule "Your friend signs up with your code"',
-                contains="Your friend signs up with your code", roles=None)
+        self.screen.wait_for(contains="Your friend signs up with your code", roles={"label"})
+        # Back is a button a screen reader finds, and it leads to the invite page.
+        self.screen.press("Back")
+        self.screen.button("Reward rules")

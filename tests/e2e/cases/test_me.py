@@ -1,5 +1,5 @@
 """The Me tab: the current tab on the bus, settings (language and theme redraw), about with the hidden log
-viewer, and log out."""
+viewer, log out, and the feedback form (a rating and a feature wish)."""
 
 from harness import BUTTON_ROLES, ClientCase, eventually
 
@@ -82,3 +82,33 @@ class LogOut(ClientCase):
         self.client.restart()
         self.screen.wait_for("Sign In")
         self.assertFalse(self.screen.shows(name="Home", roles={"page tab"}))
+
+
+class Feedback(ClientCase):
+    def open_feedback(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        self.screen.scroll_to("Rate & suggest", roles=BUTTON_ROLES).press()
+        self.screen.button("Submit rating")
+
+    def sent(self, path, keys):
+        """The one body posted to path, as the backend logged it, cut to the keys the form fills."""
+        [posted] = self.backend.wait_for_request("POST", path)
+        self.assertEqual(posted["status"], 201, posted)
+        return {key: posted["body"].get(key) for key in keys}
+
+    def test_a_rating_and_a_wish_reach_the_backend_as_typed_and_the_wish_is_listed(self):
+        self.open_feedback()
+        self.screen.press("4 ★")
+        self.screen.type_into("Tell us more (optional)", "Fast in Tokyo")
+        self.screen.press("Submit rating")
+        self.assertEqual(self.sent("/api/v1/feedback/rating", ("rating", "comment", "appVersionName", "userRole")),
+                         {"rating": 4, "comment": "Fast in Tokyo", "appVersionName": "1.0.7", "userRole": "free"})
+        self.screen.wait_for("Thanks for your rating!")
+
+        self.screen.type_into("One-line summary (required)", "A dark map")
+        self.screen.type_into("More detail (optional)", "For the night")
+        self.screen.press("Submit request")
+        self.assertEqual(self.sent("/api/v1/feedback/requests", ("title", "detail", "appVersionName")),
+                         {"title": "A dark map", "detail": "For the night", "appVersionName": "1.0.7"})
+        self.screen.scroll_to(contains="A dark map", roles={"label"})

@@ -2,7 +2,7 @@
 the purchase history with its receipts, and an unpaid order paid after all."""
 
 from harness import ClientCase, eventually
-from harness.flows import exposed, press_exposed, wait_for_pay_link
+from harness.flows import wait_for_pay_link
 
 ORDERS = "/api/v1/payments/orders"
 
@@ -31,7 +31,10 @@ class Membership(ClientCase):
     def test_a_plan_is_paid_through_the_pay_link_with_one_order_per_tap(self):
         self.sign_in_to_home("demo", "demo-pass")
         self.screen.press("Plans")
-        press_exposed(self.screen, 'the plan card "30 Days" on Membership Plans', contains="30 Days")
+        # The tier selector says which tier's plans show: a free account is offered VIP first.
+        vip, svip = (self.screen.wait_for(tier, roles={"radio button"}) for tier in ("VIP", "SVIP"))
+        self.assertEqual((vip.checked, svip.checked), (True, False))
+        self.screen.wait_for(contains="30 Days", roles={"push button"}).press()
         self.screen.press("Alipay")
         order_id = self.pay_on_the_phone()
         [order] = self.backend.requests("POST", ORDERS)
@@ -65,8 +68,10 @@ class Membership(ClientCase):
     def test_a_paid_order_opens_its_receipt(self):
         self.open_purchase_history()
         self.screen.wait_for("Continue payment")
-        press_exposed(self.screen, 'the purchase record "SVIP 季卡" (paid) in Purchase History', contains="SVIP 季卡")
-        exposed(self.screen, 'the receipt dialog "Order details"', contains="Order details", roles={"dialog", "label"})
+        record = self.screen.wait_for(contains="SVIP 季卡", roles={"push button"})
+        self.assertIn("Paid", record.name, "the record does not say it is paid")
+        record.press()
+        self.screen.wait_for(contains="Order details", roles={"dialog", "label"})
         self.screen.press("Done")
         self.screen.wait_gone("Done")
         eventually("the purchase history back", lambda: self.screen.shows("Continue payment"))

@@ -3,8 +3,8 @@ the relaunched client read back."""
 
 import os
 
-from harness import ClientCase, eventually
-from harness.flows import RelaunchedClient, press_exposed
+from harness import BUTTON_ROLES, ClientCase, eventually
+from harness.flows import RelaunchedClient
 
 PACKAGE = "/downloads/marvu-9.zip"
 MANIFESTS = ("/api/v1/app-version/manifest", "/api/v1/app-version/manifest/anonymous")
@@ -42,8 +42,8 @@ class UpdateCase(ClientCase):
         eventually("the relaunched session's log naming version 1.0.9",
                    lambda: "version 1.0.9 (9)" in open(log, errors="replace").read())
         screen.press("Me")
-        press_exposed(screen, 'the "About" entry of Me, out of view below "Service status" (the bus lists '
-                      "only what shows, and a wheel turn does not scroll the page)", name="About")
+        # About is below the fold of Me: the wheel brings it up, as it does for a person.
+        screen.scroll_to("About", roles=BUTTON_ROLES).press()
         screen.wait_for(contains="1.0.9", roles={"label", "static"})
         self.session.screenshot("update-%s-about" % self.update_offer)
 

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from harness.screen import walk  # noqa: E402
-from harness.session import Session  # noqa: E402
+from harness.session import Session, own_x_server_folders  # noqa: E402
 
 
 def dump(session):
@@ -26,6 +26,7 @@ def dump(session):
 
 
 def main():
+    own_x_server_folders()
     session = Session("explore", os.environ.get("MARVU_E2E_ARTIFACTS", "/tmp"))
     try:
         session.client.start()

@@ -54,6 +54,12 @@ def clipboard_text(client):
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
 
 
+def copy_to_clipboard(client, text):
+    """Puts text on the clipboard of the client's display, as a person copying it elsewhere does."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=client.environment,
+                   check=True, timeout=10)
+
+
 def programs_running(program):
     """The ids of the processes running that program file now."""
     found = []

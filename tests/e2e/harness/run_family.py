@@ -54,6 +54,8 @@ def missing_requirement():
 
 def run_one(case_file, test_id):
     suite = load(case_file)
+    from harness.session import own_x_server_folders
+    own_x_server_folders()
     wanted = [test for test in _flatten(suite) if test.id() == test_id]
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(unittest.TestSuite(wanted))
     return 0 if result.wasSuccessful() and wanted else 1

@@ -23,6 +23,11 @@ from .screen import PATIENCE_S, NotFound, Screen, eventually
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 # Installing an up-to-date build copies it; other cases may be installing beside this one.
 INSTALL_TIMEOUT_S = 180
+# Every test's network namespace has abstract sockets of its own, so every test's X server takes display
+# :0; the server names its socket file and its compiled keymap after that number, in folders that all
+# namespaces share, where servers side by side replaced and removed each other's (a display lost at its
+# start or at its next reset).
+X_SERVER_FOLDERS = (("/tmp/.X11-unix", "1777"), ("/var/lib/xkb", "0755"))
 
 _open_sessions = []
 
@@ -35,6 +40,20 @@ def open_sessions():
 def build_dir():
     """The build the cases install: MARVU_E2E_BUILD (ctest sets it), else the debug preset's."""
     return os.path.abspath(os.environ.get("MARVU_E2E_BUILD") or os.path.join(SOURCE_DIR, "build", "debug"))
+
+
+def own_x_server_folders():
+    """Mounts empty folders for the X server's files over the shared ones, in this process's mount
+    namespace (scripts/private-network makes one per test), before any X server starts in it."""
+    with open("/proc/self/mountinfo") as mounts:
+        mount_points = {line.split()[4] for line in mounts}
+    # scripts/private-network gives its namespace a lock folder of its own: the sign of being inside.
+    if "/run/marvu" not in mount_points:
+        raise RuntimeError("the X server's folders are made private only in a namespace of "
+                           "scripts/private-network, never in the machine's")
+    for folder, mode in X_SERVER_FOLDERS:
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=" + mode, "none", folder], check=True, timeout=30)
 
 
 class XDisplay:
