@@ -10,6 +10,8 @@ BottomSheet {
     property bool canReply: false
     property bool canRecall: false
 
+    accessibleName: L10n.texts.ticketMessageActions
+
     signal replyChosen
     signal recallChosen
 
@@ -20,6 +22,7 @@ BottomSheet {
     ItemDelegate {
         objectName: "quoteReplyAction"
         width: parent ? parent.width : implicitWidth
+        focusPolicy: Qt.StrongFocus
         visible: sheet.canReply
         text: L10n.texts.ticketMessageQuoteReply
         icon.name: "reply"
@@ -32,6 +35,7 @@ BottomSheet {
     ItemDelegate {
         objectName: "recallAction"
         width: parent ? parent.width : implicitWidth
+        focusPolicy: Qt.StrongFocus
         visible: sheet.canRecall
         text: L10n.texts.ticketMessageRecall
         onClicked: {
