@@ -128,4 +128,8 @@ AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    ItemAccessibility {
+        item: chip
+    }
 }

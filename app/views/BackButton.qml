@@ -27,4 +27,8 @@ ToolButton {
         inset: 2
         radius: width / 2
     }
+
+    ItemAccessibility {
+        item: button
+    }
 }

@@ -26,6 +26,11 @@ AppDialog {
 
         flat: fillColor.a === 0
         M.Material.background: fillColor
+
+        ItemAccessibility {
+            item: button
+        }
+
         contentItem: Text {
             text: button.text
             textFormat: Text.PlainText

@@ -28,4 +28,8 @@ Button {
         inset: 3
         radius: 6
     }
+
+    ItemAccessibility {
+        item: button
+    }
 }

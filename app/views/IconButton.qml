@@ -52,4 +52,8 @@ AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    ItemAccessibility {
+        item: button
+    }
 }

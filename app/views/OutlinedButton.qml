@@ -67,4 +67,8 @@ AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    ItemAccessibility {
+        item: button
+    }
 }

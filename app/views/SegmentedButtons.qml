@@ -50,6 +50,10 @@ Rectangle {
                 Keys.onReturnPressed: root.activated(index)
                 Keys.onEnterPressed: root.activated(index)
 
+                ItemAccessibility {
+                    item: segment
+                }
+
                 background: Rectangle {
                     radius: height / 2
                     color: segment.selected ? AppThemeX.colors.primary : "transparent"

@@ -140,4 +140,8 @@ AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    ItemAccessibility {
+        item: root
+    }
 }

@@ -47,6 +47,10 @@ FocusScope {
         Keys.onReturnPressed: root.tapped()
         Keys.onEnterPressed: root.tapped()
 
+        ItemAccessibility {
+            item: delegate
+        }
+
         background: Item {
             clip: true
 

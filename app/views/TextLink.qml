@@ -39,4 +39,8 @@ AbstractButton {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    ItemAccessibility {
+        item: link
+    }
 }

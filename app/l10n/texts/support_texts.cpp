@@ -61,6 +61,7 @@ constexpr TextEntry english[] = {
     {"ticketMessageRecalled", "This message was recalled"},
     {"ticketMessageQuoteReply", "Quote reply"},
     {"ticketMessageRecall", "Recall"},
+    {"ticketMessageActions", "Message actions"},
     {"ticketMessageXrayLog", "Xray Log"},
     {"ticketMessageDiagnostic", "Diagnostic bundle attached"},
 };
@@ -122,6 +123,7 @@ constexpr TextEntry chinese[] = {
     {"ticketMessageRecalled", "此消息已撤回"},
     {"ticketMessageQuoteReply", "引用回复"},
     {"ticketMessageRecall", "撤回"},
+    {"ticketMessageActions", "消息操作"},
     {"ticketMessageXrayLog", "Xray日志"},
     {"ticketMessageDiagnostic", "诊断包已附加"},
 };

@@ -65,6 +65,11 @@ Rectangle {
 
         Layout.fillWidth: true
         highlighted: true
+
+        ItemAccessibility {
+            item: submit
+        }
+
         contentItem: Item {
             implicitHeight: 24
 

@@ -9,6 +9,9 @@ BottomSheet {
 
     property string title
 
+    accessibleName: title
+    accessibleDescription: L10n.texts.plansChooseMethod
+
     // Takes the press itself: a handler that only watched it let the tap reach the plan card under the
     // sheet as well.
     component PayButton: AbstractButton {

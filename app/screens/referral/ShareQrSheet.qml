@@ -15,6 +15,8 @@ BottomSheet {
     property alias viewModel: vm
     readonly property alias card: card
 
+    accessibleName: L10n.texts.shareQrHeading
+
     ShareQrSheetModel {
         id: vm
     }

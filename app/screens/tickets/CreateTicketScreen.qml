@@ -7,6 +7,8 @@ import Marvu
 Page {
     id: screen
 
+    title: L10n.texts.ticketCreateTitle
+
     property string initialCategory
     property string initialTitle
     property string initialDescription
@@ -73,7 +75,7 @@ Page {
     }
 
     header: AppBar {
-        title: L10n.texts.ticketCreateTitle
+        title: screen.title
         leading: BackButton {
             onClicked: screen.vm.back()
         }

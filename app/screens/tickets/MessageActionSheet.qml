@@ -11,6 +11,8 @@ BottomSheet {
     property bool canReply: false
     property bool canRecall: false
 
+    accessibleName: L10n.texts.ticketMessageActions
+
     signal replyChosen
     signal recallChosen
 
@@ -25,6 +27,7 @@ BottomSheet {
         property string glyph
 
         width: parent ? parent.width : implicitWidth
+        focusPolicy: Qt.StrongFocus
         Accessible.name: text
         contentItem: RowLayout {
             spacing: 16

@@ -13,6 +13,8 @@ Page {
     // What the page shows and calls: the view model, or sample data in the gallery.
     property var vm: model
 
+    title: vm ? vm.title : ""
+
     TicketDetailViewModel {
         id: model
 
@@ -24,7 +26,7 @@ Page {
     }
 
     header: AppBar {
-        title: screen.vm ? screen.vm.title : "Ticket"
+        title: screen.title
         leading: BackButton {
             onClicked: screen.vm.back()
         }

@@ -8,6 +8,8 @@ import Marvu
 Page {
     id: screen
 
+    title: L10n.texts.ticketListTitle
+
     property alias viewModel: model
 
     TicketListViewModel {
@@ -19,7 +21,7 @@ Page {
     }
 
     header: AppBar {
-        title: L10n.texts.ticketListTitle
+        title: screen.title
         leading: BackButton {
             onClicked: screen.viewModel.back()
         }

@@ -6,6 +6,8 @@ import Marvu
 Page {
     id: screen
 
+    title: L10n.texts.homeFullScreenMap
+
     WorldMapScreenModel {
         id: viewModel
     }

@@ -187,6 +187,9 @@ TEST_F(ModalPopupsWindow, EachCarriesItsTitleAsNameAndItsBodyAsDescription)
         {"screens/service_status/RecoveryCodeDialog.qml", {{"code", ""}}, "Paste recovery code", ""},
         {"screens/devices/RenameDeviceDialog.qml", {{"label", "Laptop"}}, "Rename device", ""},
         {"views/PaymentSuccessSheet.qml", {{"tierLabel", "VIP"}}, "Upgrade successful", "VIP"},
+        {"screens/tickets/MessageActionSheet.qml", {{"canReply", true}}, "Message actions", ""},
+        {"screens/plans/PaymentMethodSheet.qml", {{"title", "VIP 30 Days"}}, "VIP 30 Days", "Choose a payment method"},
+        {"screens/referral/ShareQrSheet.qml", {{"qrData", "https://example.org"}, {"code", "ABC123"}}, "Share your invite", ""},
     };
     for (const NamedCase &named : cases) {
         SCOPED_TRACE(named.page);
