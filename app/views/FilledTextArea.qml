@@ -10,6 +10,9 @@ TextArea {
     readonly property bool labelFloats: placeholderText !== "" && (length > 0 || preeditText !== "")
 
     Accessible.name: placeholderText
+    // Tab moves on, as in every other field: a text area would keep the keyboard for tab characters.
+    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
     leftPadding: 16
     rightPadding: 16
     topPadding: labelFloats ? 24 : 14

@@ -197,6 +197,8 @@ Page {
                 TextArea {
                     objectName: "descriptionField"
                     Accessible.name: L10n.texts.ticketCreateDescriptionLabel
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     Layout.fillWidth: true
                     Layout.preferredHeight: 5 * font.pixelSize * 1.5 + topPadding + bottomPadding
                     placeholderText: L10n.texts.ticketCreateDescriptionHint

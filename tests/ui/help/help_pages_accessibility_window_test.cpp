@@ -1,4 +1,4 @@
-#include "fixtures/ui/accessible_rows.h"
+#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "integration/help/help_screens_fixture.h"
 #include "main/app_root_view.h"
@@ -56,6 +56,9 @@ protected:
         m_window.resize(420, 900);
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        // Tab is pressed for real: the window needs the keyboard.
+        m_window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
     void TearDown() override { m_page.reset(); }
@@ -69,15 +72,16 @@ protected:
         m_page->setSize(QSizeF(420, 900));
     }
 
-    // Tab's walk round the page, once what it shows has come.
-    QStringList tabOrderOnceShown(const QString &shown)
+    // Tab's walk round the page once what it shows has come, read from `first` on.
+    QStringList tabOrderOnceShown(const QString &first, const QString &shown)
     {
         QStringList chain;
         eventually([&] {
-            chain = tabOrderNames(m_window);
-            return chain.contains(shown);
+            chain = tabChain(m_window);
+            return chain.contains(first) && chain.contains(shown);
         });
-        return chain;
+        const qsizetype start = chain.indexOf(first);
+        return start < 0 ? chain : chain.mid(start) + chain.first(start);
     }
 
     std::unique_ptr<RootScope> m_root;
@@ -105,10 +109,10 @@ TEST_F(HelpPagesOnTheBus, TabWalksEachPageInReadingOrder)
     for (const TabOrderCase &tab : cases) {
         SCOPED_TRACE(tab.page);
         showPage(tab.page);
-        const QStringList chain = tabOrderOnceShown(tab.order.last());
+        const QStringList chain = tabOrderOnceShown(tab.order.first(), tab.order.last());
         QStringList named;
         for (const QString &name : chain) {
-            if (!name.isEmpty())
+            if (!name.startsWith(QLatin1Char('<')))
                 named.append(name);
         }
         EXPECT_EQ(named, tab.order) << chain.join(QStringLiteral(" | ")).toStdString();

@@ -1,4 +1,3 @@
-#include "fixtures/ui/accessible_rows.h"
 #include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 
