@@ -17,6 +17,8 @@ AnnouncementChipModel::AnnouncementChipModel(QObject *parent) : ScreenViewModel(
 
 void AnnouncementChipModel::started()
 {
+    m_lifecycle = container().read(appLifecycleProvider);
+    connect(m_lifecycle.get(), &AppLifecycle::stateChanged, this, &AnnouncementChipModel::syncRotation);
     m_subscription = container().listen(
         announcementsProvider, [this](const auto &, const AsyncValue<QList<Announcement>> &next) { show(next); },
         ListenStart::fireImmediately);
@@ -35,7 +37,7 @@ void AnnouncementChipModel::syncRotation()
     const qsizetype count = m_announcements.size();
     if (m_shownIndex >= count)
         m_shownIndex = 0;
-    const bool rotates = count > 1 && shown();
+    const bool rotates = count > 1 && shown() && m_lifecycle->state() == AppLifecycleState::resumed;
     if (rotates && !m_rotationTimer)
         m_rotationTimer = container().read(timerSourceProvider)->startPeriodic(rotationPeriod, [this] { rotate(); });
     else if (!rotates)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/announcement.h"
+#include "services/app_lifecycle.h"
 #include "state/async_value.h"
 #include "state/provider_subscription.h"
 #include "utils/timer_source.h"
@@ -14,7 +15,8 @@
 namespace marvu {
 
 // The home bar's announcement pill: the title of one announcement, moving on to the next every 5 s
-// while there are two or more and the pill is shown. It also takes up the list present when it starts.
+// while there are two or more, the pill is shown and its window is the active one (each turn draws
+// frames, which nobody sees behind another window). It also takes up the list present when it starts.
 class AnnouncementChipModel : public ScreenViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -53,6 +55,7 @@ private:
     QList<Announcement> m_announcements;
     int m_shownIndex = 0;
     std::unique_ptr<Timer> m_rotationTimer;
+    std::shared_ptr<AppLifecycle> m_lifecycle;
     ProviderSubscription m_subscription;
 };
 

@@ -34,8 +34,8 @@ struct Probe {
 
 // marvu on its home screen: the left end of the connect bar, in the brand's dark blue.
 const Probe kConnectBar{QRect(100, 560, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
-// marvu on the login screen: the middle of the sign-in button, in the brand's blue.
-const Probe kSignInButton{QRect(630, 400, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
+// marvu on the login screen: the sign-in button left of its label, in the brand's blue.
+const Probe kSignInButton{QRect(470, 430, 16, 8), [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }};
 // The bare window's white page.
 const Probe kBarePage{QRect(40, 40, 16, 16), [](QRgb pixel) { return qGray(pixel) > 200; }};
 

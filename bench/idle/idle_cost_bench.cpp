@@ -4,7 +4,10 @@
 // moves there), covered by another window that holds the keyboard, and minimised. Frames are counted
 // from Qt Quick's own per-frame log line (qt.scenegraph.time.renderloop), CPU from /proc/<pid>/stat.
 // marvu runs with the driven module (sign-in and connect through its notifiers), the demo backend and
-// the stand-in engines, in the private network namespace bench/idle/run makes.
+// the stand-in engines, in the private network namespace bench/idle/run makes. It starts as a user
+// who has seen the introduction and chosen a store, so sign-in leads to Home; the display has no
+// window manager, so the bench makes the window the active one itself and checks each scene stands
+// as named before it measures.
 
 #include "driven_marvu.h"
 #include "fixtures/demo_backend/demo_backend_process.h"
@@ -42,6 +45,38 @@ constexpr int kMeasureMs = 6000;
 const QRect kWindow(10, 10, 1280, 720);
 const QPoint kHomeTab(kWindow.x() + kWindow.width() / 6, kWindow.bottom() - 30);
 const QPoint kMeTab(kWindow.x() + kWindow.width() * 5 / 6, kWindow.bottom() - 30);
+
+// A returning user's data folder: the introduction seen and the file store chosen.
+void seedProfile(const QString &dataHome)
+{
+    const QString folder = dataHome + QStringLiteral("/marvu");
+    QFile preferences(folder + QStringLiteral("/preferences.json"));
+    QFile storeChoice(folder + QStringLiteral("/secure/secure-store.choice"));
+    if (!QDir().mkpath(folder + QStringLiteral("/secure")) || !preferences.open(QIODevice::WriteOnly) ||
+        preferences.write(R"({"hasSeenOnboarding": true})") <= 0 || !storeChoice.open(QIODevice::WriteOnly) ||
+        storeChoice.write("file") <= 0)
+        throw std::runtime_error("cannot seed the data folder");
+}
+
+// A picture of one colour (32 bits a pixel).
+bool plain(const QByteArray &pixels)
+{
+    for (qsizetype at = 4; at + 4 <= pixels.size(); at += 4)
+        if (pixels.mid(at, 3) != pixels.first(3))
+            return false;
+    return true;
+}
+
+// Waits until `done` holds, or fails naming what did not happen.
+void waitFor(const std::function<bool()> &done, const char *what)
+{
+    const QDeadlineTimer deadline(20s);
+    while (!done()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error(std::string("timed out: ") + what);
+        QThread::msleep(50);
+    }
+}
 
 // CPU time of a process, its own and all its threads', in seconds.
 double cpuSeconds(qint64 pid)
@@ -101,6 +136,7 @@ public:
     IdleRun()
     {
         m_backend.start(60000);
+        seedProfile(m_folder.filePath(QStringLiteral("data")));
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
         // A window on the display, drawn by the default (OpenGL) scene graph as on a desktop.
@@ -182,7 +218,23 @@ int run()
     const QString loadBefore = loadAverage();
     IdleRun marvu;
     bench::XDesk &desk = marvu.desk();
-    desk.focus(marvu.window());
+    const unsigned long window = marvu.window();
+    const auto activate = [&] {
+        desk.focus(window);
+        waitFor([&] { return desk.hasFocus(window); }, "the window takes the keyboard");
+    };
+    activate();
+
+    // The tab bar's Me button looks otherwise once its tab is the one on show. Until the shell is
+    // there (the gate's progress page), that spot is one plain colour.
+    const QRect meButton(kMeTab - QPoint(40, 20), QSize(80, 40));
+    waitFor([&] { return !plain(desk.pixels(meButton)); }, "the tab bar shows");
+    QThread::msleep(kSettleMs);
+    const QByteArray meUnselected = desk.pixels(meButton);
+    const auto showTab = [&](QPoint tab, const char *what, bool selected) {
+        desk.click(tab);
+        waitFor([&] { return (desk.pixels(meButton) != meUnselected) == selected; }, what);
+    };
 
     struct Scene {
         const char *name;
@@ -192,10 +244,15 @@ int run()
     const auto none = [] {};
     const std::vector<Scene> connected = {
         {"Home, connected", none, none},
-        {"Me tab, connected", [&] { desk.click(kMeTab); }, [&] { desk.click(kHomeTab); }},
-        {"covered, connected", [&] { desk.cover(kWindow.adjusted(-5, -5, 5, 5)); },
-         [&] { desk.uncover(); desk.focus(marvu.window()); }},
-        {"minimised, connected", [&] { desk.minimise(marvu.window()); }, [&] { desk.restore(marvu.window()); }},
+        {"Me tab, connected", [&] { showTab(kMeTab, "the Me tab shows", true); },
+         [&] { showTab(kHomeTab, "Home shows again", false); }},
+        {"covered, connected",
+         [&] {
+             desk.cover(kWindow.adjusted(-5, -5, 5, 5));
+             waitFor([&] { return !desk.hasFocus(window); }, "the covering window takes the keyboard");
+         },
+         [&] { desk.uncover(); activate(); }},
+        {"minimised, connected", [&] { desk.minimise(window); }, [&] { desk.restore(window); activate(); }},
     };
 
     std::map<std::string, std::vector<Sample>> samples;

@@ -42,6 +42,25 @@ void XDesk::focus(unsigned long window)
     sync();
 }
 
+bool XDesk::hasFocus(unsigned long window) const
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focused, &revert);
+    return focused == window;
+}
+
+QByteArray XDesk::pixels(const QRect &area) const
+{
+    XImage *image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("cannot read the screen");
+    const QByteArray bytes(image->data, qsizetype(image->bytes_per_line) * image->height);
+    XDestroyImage(image);
+    return bytes;
+}
+
 void XDesk::click(QPoint at)
 {
     const std::optional<unsigned long> target = windowAt(at);

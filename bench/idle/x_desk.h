@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
 
@@ -21,8 +22,12 @@ public:
 
     // The top-level window at that point, if any.
     std::optional<unsigned long> windowAt(QPoint at) const;
-    // Gives that window the keyboard, as a window manager does for the window in front.
+    // Gives that window the keyboard, as a window manager does for the window in front: with no
+    // window manager on the display, nobody else makes a window the active one.
     void focus(unsigned long window);
+    bool hasFocus(unsigned long window) const;
+    // What the screen shows in `area`, pixel by pixel, for telling two pictures apart.
+    QByteArray pixels(const QRect &area) const;
     void click(QPoint at);
     // A plain window of our own over `area`, holding the keyboard; uncover() takes it away.
     void cover(const QRect &area);

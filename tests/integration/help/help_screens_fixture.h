@@ -4,6 +4,7 @@
 #include "fixtures/signing/signed_mirror_list.h"
 #include "fixtures/signing/test_signing_key.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/timing/fake_app_lifecycle.h"
 #include "fixtures/timing/virtual_timer_source.h"
 #include "fixtures/ui/fake_clipboard.h"
 #include "fixtures/ui/fake_navigator.h"
@@ -53,7 +54,7 @@ public:
 };
 
 // The help screens' view models over the fake backend (one base, so reads are not raced), with
-// recording hosts, virtual timers and a mirror service that trusts a key of the test.
+// recording hosts, virtual timers, a lifecycle the test drives and a mirror service that trusts a key of the test.
 class HelpScreensTest : public BackendClientTest {
 protected:
     // Signed in as `role`, or signed out for none.
@@ -66,6 +67,7 @@ protected:
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             timerSourceProvider.overrideWithValue(std::shared_ptr<TimerSource>(m_timers)),
+            appLifecycleProvider.overrideWithValue(std::shared_ptr<AppLifecycle>(m_lifecycle)),
             urlLauncherProvider.overrideWithValue(std::shared_ptr<UrlLauncher>(m_launcher)),
             diagnosticExportProvider.overrideWithValue(std::shared_ptr<DiagnosticExport>(m_export)),
             mirrorServiceProvider.overrideWithValue(m_mirrors),
@@ -91,6 +93,7 @@ protected:
     std::shared_ptr<MirrorService> m_mirrors = std::make_shared<MirrorService>(m_store);
     std::shared_ptr<InMemoryPreferencesStore> m_preferences = std::make_shared<InMemoryPreferencesStore>();
     std::shared_ptr<fake::VirtualTimerSource> m_timers = std::make_shared<fake::VirtualTimerSource>();
+    std::shared_ptr<fake::FakeAppLifecycle> m_lifecycle = std::make_shared<fake::FakeAppLifecycle>();
     std::shared_ptr<FakeUrlLauncher> m_launcher = std::make_shared<FakeUrlLauncher>();
     std::shared_ptr<RecordingExport> m_export = std::make_shared<RecordingExport>();
     FakeNavigator m_navigator;

@@ -32,6 +32,7 @@ protected:
             authServiceProvider.overrideWithValue(m_authService),
             preferencesStoreProvider.overrideWithValue(m_preferences),
             timerSourceProvider.overrideWithValue(std::shared_ptr<TimerSource>(m_timers)),
+            appLifecycleProvider.overrideWithValue(std::shared_ptr<AppLifecycle>(m_lifecycle)),
         });
         registerAppQmlTypes();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -77,6 +78,22 @@ TEST_F(AnnouncementChipWindow, ItTurnsEveryFiveSecondsWithinItsWidth)
     QSignalSpy tapped(m_chip, SIGNAL(tapped()));
     QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     EXPECT_EQ(tapped.count(), 1);
+}
+
+// Another window in front (or none shown): every change would draw frames nobody sees.
+TEST_F(AnnouncementChipWindow, ItHoldsItsTitleWhileTheWindowIsNotActive)
+{
+    ASSERT_TRUE(eventually([&] { return shownTitle() == "Maintenance tonight"; }));
+    for (const AppLifecycleState away : {AppLifecycleState::inactive, AppLifecycleState::paused}) {
+        m_lifecycle->set(away);
+        m_timers->advance(5s);
+        QTest::qWait(400);
+        EXPECT_EQ(shownTitle().toStdString(), "Maintenance tonight") << int(away);
+    }
+
+    m_lifecycle->set(AppLifecycleState::resumed);
+    m_timers->advance(5s);
+    EXPECT_TRUE(eventually([&] { return shownTitle() == "A very long announcement title that cannot fit in the pill at all"; }));
 }
 
 TEST_F(AnnouncementChipWindow, EveryHelpPageLoadsInBothLanguages)
