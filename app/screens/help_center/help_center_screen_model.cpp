@@ -106,7 +106,10 @@ QCoro::Task<void> HelpCenterScreenModel::contactUsNow()
 {
     if (!requireSignIn())
         co_return;
-    co_await startTicketCreation({&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()});
+    // Named, not a braced temporary: GCC 12 destroys a temporary argument of a coroutine call twice
+    // there, which released the screen's alive token once too often and corrupted the heap.
+    const TicketScreenHosts hosts{&container(), &navigator(), &dialogs(), &snackbar(), aliveToken()};
+    co_await startTicketCreation(hosts);
 }
 
 void HelpCenterScreenModel::refresh()
