@@ -172,12 +172,24 @@ Rectangle {
                         Repeater {
                             model: 5
 
-                            ToolButton {
+                            // A radio button: a screen reader is told how many stars are given.
+                            ChoiceButton {
+                                id: star
+
                                 required property int index
 
                                 objectName: "star" + (index + 1)
-                                Accessible.name: (index + 1) + " ★"
-                                onClicked: vm.stars = index + 1
+                                implicitWidth: 48
+                                implicitHeight: 48
+                                text: (index + 1) + " ★"
+                                selected: vm.stars === index + 1
+                                onChosen: vm.stars = index + 1
+                                background: Item {
+                                    FocusRing {
+                                        control: star
+                                        radius: width / 2
+                                    }
+                                }
                                 contentItem: MaterialIcon {
                                     name: index < vm.stars ? "star" : "star_border"
                                     size: 36

@@ -120,7 +120,7 @@ TEST_F(HelpPagesOnTheBus, TabWalksEachPageInReadingOrder)
     }
 }
 
-TEST_F(HelpPagesOnTheBus, TheRatingsSubmitIsAnnouncedDisabledUntilAStarIsChosen)
+TEST_F(HelpPagesOnTheBus, TheRatingsSubmitIsAnnouncedDisabledUntilAStarIsChosenAndTheChosenStarIsChecked)
 {
     showPage("feedback/FeedbackScreen.qml");
     QQuickItem *submit = nullptr;
@@ -134,6 +134,10 @@ TEST_F(HelpPagesOnTheBus, TheRatingsSubmitIsAnnouncedDisabledUntilAStarIsChosen)
     ASSERT_TRUE(star);
     QAccessible::queryAccessibleInterface(star)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(eventually([&] { return !QAccessible::queryAccessibleInterface(submit)->state().disabled; }));
+    // The reader is told the rating given: the fourth star is the chosen one.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(star)->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(star)->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(QmlTestWindow::findIn(m_page.get(), "star5"))->state().checked);
 }
 
 }  // namespace
