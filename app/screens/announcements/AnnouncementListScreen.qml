@@ -9,31 +9,16 @@ Rectangle {
 
     property alias viewModel: vm
 
-    // A radio button, so that a screen reader hears which category is chosen: a plain button control
-    // gives the bus its own role over one set here. The press only asks for the category; `checked`
-    // follows the filter the model holds.
-    component FilterChip: RadioButton {
+    component FilterChip: ChoiceButton {
         id: chip
 
         property string label
-        property bool selected: false
-
-        signal chosen()
 
         objectName: "filterChip"
         implicitWidth: chipText.implicitWidth + 28
         implicitHeight: 32
-        padding: 0
-        verticalPadding: 0
         focusPolicy: Qt.StrongFocus
         text: label
-        checked: selected
-        indicator: null
-        Accessible.name: label
-        Accessible.onPressAction: clicked()
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        onClicked: chosen()
 
         background: Rectangle {
             radius: 16

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace marvu;
 using namespace marvu::fake;
 using namespace marvu::test;
@@ -30,6 +33,13 @@ Device device(const char *id, const char *label, bool current)
     value.isCurrentDevice = current;
     value.platform = QStringLiteral("windows");
     return value;
+}
+
+// The account pages that carry a back arrow, each above the about page.
+std::vector<std::pair<const char *, Route>> pagesWithABackArrow()
+{
+    return {{"devices", devicesScreenRoute()}, {"settings", settingsScreenRoute()},
+            {"about", aboutScreenRoute()},     {"log", logScreenRoute()}};
 }
 
 // The root view's page stack and dialog host in a shown window, over a root scope whose engine
@@ -62,10 +72,7 @@ protected:
 
 TEST_F(AccountPages, TheBackArrowLeavesThePage)
 {
-    const std::pair<const char *, Route> pages[] = {
-        {"devices", devicesScreenRoute()}, {"settings", settingsScreenRoute()},
-        {"about", aboutScreenRoute()},     {"log", logScreenRoute()},
-    };
+    const auto pages = pagesWithABackArrow();
     // The arrow shows above another page only.
     push(aboutScreenRoute());
     const int base = m_ui.depth();
@@ -81,10 +88,7 @@ TEST_F(AccountPages, TheBackArrowLeavesThePage)
 
 TEST_F(AccountPages, TheBackArrowIsAButtonNamedBackThatTabReachesAndEnterPresses)
 {
-    const std::pair<const char *, Route> pages[] = {
-        {"devices", devicesScreenRoute()}, {"settings", settingsScreenRoute()},
-        {"about", aboutScreenRoute()},     {"log", logScreenRoute()},
-    };
+    const auto pages = pagesWithABackArrow();
     push(aboutScreenRoute());
     const int base = m_ui.depth();
     for (const auto &[name, route] : pages) {
