@@ -25,14 +25,8 @@ class HelpPagesOnTheBus : public HelpScreensTest {
 protected:
     void SetUp() override
     {
-        // Qt Quick's types come first, as in the client: Qt reads the items' accessible properties
-        // through a lookup it makes once, at the first question from the bus.
         useAppControlsStyle();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent quick(&m_engine);
-        quick.setData("import QtQuick\nItem { Accessible.name: \"quick\" }", QUrl(QStringLiteral("qrc:/quick.qml")));
-        delete quick.create();
-        ASSERT_TRUE(accessibilityOn()) << "run inside with_accessibility_bus.sh";
+        ASSERT_TRUE(quickTypesThenAccessibilityOn(m_engine)) << "run inside with_accessibility_bus.sh";
 
         const Json faq = Json::array({Json{{"nameEn", "Account"},
                                            {"items", Json::array({Json{{"id", "q1"}, {"titleEn", "Cannot connect"}, {"contentEn", "Try another node"}}})}}});

@@ -27,15 +27,8 @@ class SupportPagesOnTheBus : public TicketScreensTest {
 protected:
     void SetUp() override
     {
-        // Qt Quick's types come first, as in the client, where the window shows once its page has
-        // loaded: Qt reads the items' accessible properties through a lookup it makes once, at the
-        // first question from the bus, and a lookup made before the types exist stays empty.
         useAppControlsStyle();
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent quick(&m_engine);
-        quick.setData("import QtQuick\nItem { Accessible.name: \"quick\" }", QUrl(QStringLiteral("qrc:/quick.qml")));
-        delete quick.create();
-        ASSERT_TRUE(accessibilityOn()) << "run inside with_accessibility_bus.sh";
+        ASSERT_TRUE(quickTypesThenAccessibilityOn(m_engine)) << "run inside with_accessibility_bus.sh";
         Json messages = Json::array();
         messages.push_back(messageJson("m1", "2026-03-01T08:01:00.000Z", "ADMIN", "How can we help?"));
         messages.push_back(messageJson("m2", "2026-03-01T08:02:00.000Z", "USER", "It does not connect"));
