@@ -74,6 +74,9 @@ Rectangle {
         presenter: AppHosts.dialogs
     }
 
+    FocusInView {
+    }
+
     SnackbarView {
         host: AppHosts.snackbar
     }

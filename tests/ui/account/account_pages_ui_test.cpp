@@ -1,11 +1,12 @@
 #include "fixtures/home/lines_vpn_notifier.h"
-#include "fixtures/ui/accessible_tree.h"
 #include "fixtures/stores/in_memory_preferences_store.h"
+#include "fixtures/stores/in_memory_secure_store.h"
 #include "fixtures/ui/accessible_tree.h"
 #include "fixtures/ui/qml_test_window.h"
 #include "providers/device_providers.h"
 #include "providers/locale_notifier.h"
 #include "providers/preferences_store_provider.h"
+#include "providers/secure_store_provider.h"
 #include "providers/vpn_provider.h"
 #include "screens/screen_routes.h"
 #include "state/root_scope.h"
@@ -42,6 +43,19 @@ std::vector<std::pair<const char *, Route>> pagesWithABackArrow()
             {"about", aboutScreenRoute()},     {"log", logScreenRoute()}};
 }
 
+// Where `item` is cut off by a list or page it scrolls in, or by the window; empty when wholly shown.
+QString cutOffBy(QQuickItem *item)
+{
+    const QRectF window = item->mapRectToScene(item->boundingRect());
+    if (!QRectF(QPointF(0, 0), item->window()->size()).contains(window))
+        return QStringLiteral("the window");
+    for (QQuickItem *ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        if (ancestor->inherits("QQuickFlickable") && !ancestor->boundingRect().contains(item->mapRectToItem(ancestor, item->boundingRect())))
+            return QString::fromLatin1(ancestor->metaObject()->className());
+    }
+    return {};
+}
+
 // The root view's page stack and dialog host in a shown window, over a root scope whose engine
 // and device list the test controls.
 class AccountPages : public testing::Test {
@@ -63,6 +77,7 @@ protected:
     QList<Device> m_devices{device("d1", "Ann's PC", true), device("d2", "Phone", false)};
     RootScope m_root{std::vector<ProviderOverride>{
         preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
+        secureStoreProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()),
         systemLanguageProvider.overrideWithValue(QStringLiteral("en")),
         vpnProvider.overrideWith([] { return std::make_unique<LinesVpnNotifier>(); }),
         devicesProvider.overrideWith([this](Ref) -> QCoro::Task<QList<Device>> { co_return m_devices; }),
@@ -101,6 +116,35 @@ TEST_F(AccountPages, TheBackArrowIsAButtonNamedBackThatTabReachesAndEnterPresses
         arrow->forceActiveFocus();
         QTest::keyClick(&m_ui.window(), Qt::Key_Return);
         EXPECT_TRUE(eventually([&] { return m_ui.depth() == base && !m_ui.stackBusy(); }));
+    }
+}
+
+TEST_F(AccountPages, TabNeverTakesTheKeyboardOutOfSight)
+{
+    // A short window, so that both pages scroll.
+    m_ui.window().resize(420, 300);
+    m_ui.scene()->setSize(QSizeF(420, 300));
+    for (int more = 3; more <= 8; ++more)
+        m_devices << device(QByteArray("d" + QByteArray::number(more)).constData(), "Laptop", false);
+    m_ui.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ui.window()));
+    const std::vector<std::pair<const char *, Route>> longPages{{"settings", settingsScreenRoute()}, {"devices", devicesScreenRoute()}};
+    for (const auto &[name, route] : longPages) {
+        SCOPED_TRACE(name);
+        push(route);
+        QStringList reached;
+        QStringList hidden;
+        for (int press = 0; press < 24; ++press) {
+            QTest::keyClick(&m_ui.window(), Qt::Key_Tab);
+            QQuickItem *focused = m_ui.window().activeFocusItem();
+            if (!focused || !m_ui.currentPage()->isAncestorOf(focused))
+                continue;
+            reached << focused->objectName();
+            if (const QString by = cutOffBy(focused); !by.isEmpty())
+                hidden << QStringLiteral("%1 by %2").arg(focused->objectName(), by);
+        }
+        EXPECT_GT(reached.size(), 4) << reached.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral("; ")).toStdString();
     }
 }
 
