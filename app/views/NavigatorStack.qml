@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Marvu
 
-// The page stack that carries out a QmlNavigator's requests.
+// The page stack that carries out a QmlNavigator's requests. A page shown again by a pop gets the
+// keyboard back where it was when the page was covered.
 StackView {
     id: stack
 
@@ -11,10 +12,15 @@ StackView {
     // above them.
     property var removedPages: []
 
+    CoveredPageFocus {
+        id: coveredFocus
+    }
+
     Connections {
         target: stack.navigator
 
         function onPushRequested(page, properties) {
+            coveredFocus.covering(stack.currentItem)
             stack.navigator.shown(stack.push(page, properties))
         }
 
@@ -26,6 +32,7 @@ StackView {
                 --revealed
             stack.pop(stack.get(revealed))
             stack.removedPages = stack.removedPages.filter(page => page !== null)
+            coveredFocus.revealed(stack.currentItem)
         }
 
         function onRemoveRequested(page) {
@@ -35,6 +42,7 @@ StackView {
         function onPopToRootRequested() {
             stack.pop(null)
             stack.removedPages = []
+            coveredFocus.revealed(stack.currentItem)
         }
 
         function onReplaceRequested(page, properties) {

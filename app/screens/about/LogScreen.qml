@@ -52,18 +52,15 @@ Rectangle {
             leading: BackButton {
                 onClicked: AppHosts.navigator.pop()
             }
-            actions: ToolButton {
+            actions: IconButton {
                 objectName: "copyLogsButton"
+                implicitWidth: 48
+                implicitHeight: 48
                 enabled: vm.hasLines
-                Accessible.name: L10n.texts.xrayLogCopy
-                ToolTip.visible: hovered
-                ToolTip.text: L10n.texts.xrayLogCopy
-                contentItem: MaterialIcon {
-                    name: "content_copy"
-                    size: 22
-                    color: AppThemeX.colors.onSurface
-                    opacity: parent.enabled ? 1 : 0.38
-                }
+                text: L10n.texts.xrayLogCopy
+                glyph: "content_copy"
+                iconSize: 22
+                opacity: enabled ? 1 : 0.38
                 onClicked: vm.copyAll()
             }
         }

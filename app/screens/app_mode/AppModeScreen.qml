@@ -99,11 +99,17 @@ Rectangle {
                         }
 
                         Switch {
+                            id: smartRouteSwitch
+
                             objectName: "smartRouteSwitch"
                             Layout.alignment: Qt.AlignTop
                             checked: vm.smartRouteOn
                             enabled: false
                             Accessible.name: L10n.texts.appModeSmartTitle
+
+                            ItemAccessibility {
+                                item: smartRouteSwitch
+                            }
                         }
                     }
                 }

@@ -69,11 +69,17 @@ AppDialog {
                     spacing: 8
 
                     CheckBox {
+                        id: deviceCheck
+
                         objectName: "deviceCheck_" + modelData.id
                         checked: modelData.checked
                         Accessible.name: modelData.subtitle !== "" ? modelData.label + ", " + modelData.subtitle : modelData.label
                         enabled: !dialog.model.isFree
                         onToggled: dialog.model.setChecked(modelData.id, checked)
+
+                        ItemAccessibility {
+                            item: deviceCheck
+                        }
                     }
 
                     Column {

@@ -22,6 +22,8 @@ Rectangle {
         spacing: 16
 
         Button {
+            id: skip
+
             objectName: "onboardingSkip"
             Layout.alignment: Qt.AlignRight
             flat: true
@@ -30,6 +32,10 @@ Rectangle {
             opacity: vm.isLast ? 0 : 1
             enabled: !vm.isLast
             onClicked: vm.finish()
+
+            ItemAccessibility {
+                item: skip
+            }
 
             Behavior on opacity {
                 NumberAnimation {

@@ -101,67 +101,75 @@ Rectangle {
                 }
 
                 Repeater {
-                    model: vm.packages
+                    // By count, so that a choice redraws the packages instead of making them anew:
+                    // the package pressed from the keyboard keeps it.
+                    model: vm.packages.length
 
-                    delegate: Rectangle {
+                    delegate: ChoiceButton {
                         id: tile
 
-                        required property var modelData
+                        required property int index
+                        readonly property var tileData: vm.packages[index] || ({})
 
                         objectName: "packageTile"
                         Layout.fillWidth: true
                         implicitHeight: 72
-                        radius: 14
-                        opacity: modelData.affordable ? 1.0 : 0.5
-                        color: modelData.selected
-                               ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
-                               : AppThemeX.colors.surface
-                        border.width: modelData.selected ? 2 : 1
-                        border.color: modelData.selected ? AppThemeX.colors.primary : AppThemeX.palette.divider
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.name: modelData.days + ", " + modelData.price
-                        Accessible.checked: modelData.selected
-                        Accessible.onPressAction: vm.select(modelData.id)
+                        opacity: tileData.affordable ? 1.0 : 0.5
+                        text: [tileData.days, tileData.price, tileData.saving].filter(part => !!part).join(", ")
+                        selected: !!tileData.selected
+                        onChosen: vm.select(tile.tileData.id)
 
-                        TapHandler {
-                            onTapped: vm.select(tile.modelData.id)
+                        background: Rectangle {
+                            radius: 14
+                            color: tile.selected
+                                   ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
+                                   : AppThemeX.colors.surface
+                            border.width: tile.selected ? 2 : 1
+                            border.color: tile.selected ? AppThemeX.colors.primary : AppThemeX.palette.divider
+
+                            FocusRing {
+                                control: tile
+                                radius: 17
+                            }
                         }
 
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.margins: 14
-                            spacing: 12
+                        contentItem: Item {
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.margins: 14
+                                spacing: 12
 
-                            MaterialIcon {
-                                name: tile.modelData.selected ? "radio_button_checked" : "radio_button_unchecked"
-                                color: tile.modelData.selected ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
-                            }
-
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: tile.modelData.days
-                                    textFormat: Text.PlainText
-                                    font.weight: Font.Bold
-                                    color: AppThemeX.colors.onSurface
+                                MaterialIcon {
+                                    name: tile.selected ? "radio_button_checked" : "radio_button_unchecked"
+                                    color: tile.selected ? AppThemeX.colors.primary : AppThemeX.colors.onSurfaceVariant
                                 }
 
-                                Text {
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    text: tile.modelData.price
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 13
-                                    color: AppThemeX.colors.onSurfaceVariant
-                                }
-                            }
+                                    spacing: 2
 
-                            Chip {
-                                visible: tile.modelData.saving !== ""
-                                text: tile.modelData.saving
-                                textColor: AppThemeX.statusText.success
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: tile.tileData.days || ""
+                                        textFormat: Text.PlainText
+                                        font.weight: Font.Bold
+                                        color: AppThemeX.colors.onSurface
+                                    }
+
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: tile.tileData.price || ""
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 13
+                                        color: AppThemeX.colors.onSurfaceVariant
+                                    }
+                                }
+
+                                Chip {
+                                    visible: !!tile.tileData.saving
+                                    text: tile.tileData.saving || ""
+                                    textColor: AppThemeX.statusText.success
+                                }
                             }
                         }
                     }

@@ -329,10 +329,17 @@ Page {
                 }
 
                 Button {
+                    id: sendDiagnosticNow
+
+                    objectName: "sendDiagnosticNow"
                     flat: true
                     enabled: screen.vm && !screen.vm.sending
                     text: L10n.texts.ticketDetailDiagnosticSendNow
                     onClicked: screen.vm.sendDiagnostic()
+
+                    ItemAccessibility {
+                        item: sendDiagnosticNow
+                    }
                 }
             }
         }
@@ -357,6 +364,10 @@ Page {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: screen.vm.sendDiagnostic()
+
+                ItemAccessibility {
+                    item: attachDiagnosticRow
+                }
 
                 background: Rectangle {
                     radius: 10
@@ -424,29 +435,16 @@ Page {
                 Layout.fillWidth: true
                 spacing: 6
 
-                ToolButton {
-                    id: attachImagesButton
-
+                IconButton {
                     objectName: "attachImagesButton"
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: L10n.texts.ticketDetailAttachImages
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
+                    implicitWidth: 48
+                    implicitHeight: 48
                     enabled: screen.vm && !screen.vm.sending
-                    contentItem: MaterialIcon {
-                        name: "image"
-                        size: 22
-                        color: AppThemeX.colors.onSurface
-                    }
-                    ToolTip.visible: hovered
-                    ToolTip.text: L10n.texts.ticketDetailAttachImages
+                    text: L10n.texts.ticketDetailAttachImages
+                    glyph: "image"
+                    iconSize: 22
+                    iconColor: enabled ? AppThemeX.colors.onSurface : AppThemeX.colors.onSurfaceVariant
                     onClicked: screen.vm.pickImages()
-
-                    FocusRing {
-                        control: attachImagesButton
-                        inset: 2
-                        radius: width / 2
-                    }
                 }
 
                 TextField {
@@ -494,6 +492,10 @@ Page {
                         control: sendButton
                         inset: 2
                         radius: width / 2
+                    }
+
+                    ItemAccessibility {
+                        item: sendButton
                     }
                 }
             }

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace marvu;
 using namespace marvu::fake;
@@ -131,6 +133,33 @@ TEST_F(SupportPagesOnTheBus, AScreenReadersPressOnSendSendsOnce)
     send->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(eventually([viewModel] { return !viewModel->sending() && viewModel->messageText().isEmpty(); }));
     EXPECT_EQ(m_backend.requestsTo("POST", api("/tickets/t1/messages")).size(), 1);
+}
+
+TEST_F(SupportPagesOnTheBus, WhileAMessageSendsTheComposersButtonsAreReportedDisabled)
+{
+    m_backend.route("POST", api("/tickets/t1/messages"), FakeReply::json(201, text(messageJson("sent"))).after(std::chrono::milliseconds(1500)));
+    showPage("TicketDetailScreen.qml", ticketDetailRoute("t1").properties);
+    auto *viewModel = m_page->property("viewModel").value<TicketDetailViewModel *>();
+    ASSERT_TRUE(eventually([viewModel] { return viewModel->hasTicket(); }));
+    const QStringList composer = {"Attach diagnostic info", "Attach images", "Send"};
+    const auto disabledOnTheBus = [&](const QString &name) {
+        QAccessibleInterface *accessible = accessibleItem(m_window, QStringLiteral("button"), name);
+        return accessible ? std::optional<bool>(accessible->state().disabled) : std::nullopt;
+    };
+
+    viewModel->setMessageText(QStringLiteral("hello"));
+    viewModel->send();
+    ASSERT_TRUE(eventually([viewModel] { return viewModel->sending(); }));
+    for (const QString &name : composer) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(disabledOnTheBus(name), std::optional<bool>(true));
+    }
+
+    ASSERT_TRUE(eventually([viewModel] { return !viewModel->sending(); }, 10000));
+    for (const QString &name : composer) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(disabledOnTheBus(name), std::optional<bool>(false));
+    }
 }
 
 }  // namespace
