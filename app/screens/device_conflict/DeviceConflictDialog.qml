@@ -13,6 +13,8 @@ AppDialog {
 
     preferredWidth: 440
     closePolicy: Popup.NoAutoClose
+    accessibleName: dialog.model ? dialog.model.title : ""
+    accessibleDescription: dialog.model ? dialog.model.body : ""
 
     contentItem: ColumnLayout {
         spacing: 16
