@@ -53,6 +53,8 @@ Rectangle {
                 onClicked: AppHosts.navigator.pop()
             }
             actions: ToolButton {
+                id: copyButton
+
                 objectName: "copyLogsButton"
                 enabled: vm.hasLines
                 Accessible.name: L10n.texts.xrayLogCopy
@@ -65,6 +67,10 @@ Rectangle {
                     opacity: parent.enabled ? 1 : 0.38
                 }
                 onClicked: vm.copyAll()
+
+                ItemAccessibility {
+                    item: copyButton
+                }
             }
         }
 
