@@ -112,6 +112,8 @@ AppDialog {
 
             Button {
                 objectName: "conflictCancel"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: dialog.model ? dialog.model.cancelLabel : ""
                 Accessible.name: text
@@ -122,6 +124,8 @@ AppDialog {
                 id: confirm
 
                 objectName: "conflictConfirm"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 highlighted: true
                 M.Material.background: AppThemeX.colors.primary
                 enabled: dialog.model ? dialog.model.confirmEnabled : false
