@@ -71,11 +71,18 @@ AppDialog {
                     spacing: 8
 
                     CheckBox {
+                        id: deviceBox
+
                         objectName: "deviceCheck_" + modelData.id
                         checked: modelData.checked
                         Accessible.name: modelData.subtitle !== "" ? modelData.label + ", " + modelData.subtitle : modelData.label
                         enabled: !dialog.model.isFree
                         onToggled: dialog.model.setChecked(modelData.id, checked)
+
+                        // A free account's one box is fixed: a reader hears it disabled, as it shows.
+                        ItemAccessibility {
+                            item: deviceBox
+                        }
                     }
 
                     Column {
