@@ -26,6 +26,8 @@ AppDialog {
 
         flat: fillColor.a === 0
         M.Material.background: fillColor
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
 
         ItemAccessibility {
             item: button

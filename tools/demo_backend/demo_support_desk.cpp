@@ -2,9 +2,13 @@
 
 #include "tools/demo_backend/demo_reply.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QUrl>
+
+#include <stdexcept>
 
 namespace marvu::demo {
 namespace {
@@ -21,6 +25,19 @@ FakeReply notFound()
 QString nowText()
 {
     return IsoTime::now().toIsoString();
+}
+
+// A small picture in the brand colour, as a user's screenshot stands in a ticket.
+QByteArray samplePicture()
+{
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0x15, 0x65, 0xC0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        throw std::runtime_error("encoding the sample ticket picture failed");
+    return png;
 }
 
 }  // namespace
@@ -65,10 +82,24 @@ void DemoSupportDesk::seedSampleTickets(const QString &accountId)
     StoredTicket &progress = addTicket(accountId, QStringLiteral("Slow speed in the evening"), "SLOW_SPEED", "IN_PROGRESS", daysAgo(3));
     progress.json["diagnosticRequestedAt"] = daysAgo(2).toIsoString().toStdString();
     progress.messages.append(messageJson(progress, "ADMIN", "TEXT", QStringLiteral("Please attach a diagnostic bundle.")));
+    const QString progressId = QString::fromStdString(progress.json["id"].get<std::string>());
     StoredTicket &open = addTicket(accountId, QStringLiteral("Pages do not load once connected"), "CONNECTION_FAILURE", "OPEN", daysAgo(1));
     open.json["hasUnread"] = true;
     open.messages.append(messageJson(open, "USER", "TEXT", QStringLiteral("Nothing loads, see example.com")));
     open.messages.append(messageJson(open, "ADMIN", "TEXT", QStringLiteral("Which node do you use?")));
+    // Numbered after the others, which keep their ids: the screenshot that came with the slow ticket.
+    StoredTicket &slow = m_tickets[progressId];
+    Json screenshot = messageJson(slow, "USER", "IMAGE", QString());
+    screenshot["imageUrls"] = Json::array({keepImage(samplePicture(), "image/png").toStdString()});
+    slow.messages.prepend(std::move(screenshot));
+}
+
+QString DemoSupportDesk::keepImage(const QByteArray &data, const QByteArray &contentType)
+{
+    const QString id = QStringLiteral("image-%1").arg(m_nextId++);
+    m_images.insert(id, data);
+    m_imageTypes.insert(id, contentType);
+    return m_origin + apiPrefix() + QStringLiteral("/ticket-images/") + id;
 }
 
 int DemoSupportDesk::unreadReplies(const QString &accountId) const
@@ -251,10 +282,7 @@ FakeReply DemoSupportDesk::addImages(StoredTicket &ticket, const fake::RecordedR
         } else if (part.name == "images") {
             if (!types.mimeTypeForData(part.data).name().startsWith(u"image/"))
                 return messageReply(400, "Only images are accepted");
-            const QString id = QStringLiteral("image-%1").arg(m_nextId++);
-            m_images.insert(id, part.data);
-            m_imageTypes.insert(id, part.contentType);
-            urls.push_back((m_origin + apiPrefix() + QStringLiteral("/ticket-images/") + id).toStdString());
+            urls.push_back(keepImage(part.data, part.contentType).toStdString());
         }
     }
     if (urls.empty())

@@ -18,7 +18,7 @@ namespace marvu::demo {
 // The support side of the demo backend: each account's tickets in memory, a support reply a few
 // seconds after every message of the user, images kept and served back, recalls within two
 // minutes, closing, reading, and diagnostic uploads. One account starts with a ticket in each
-// status; the others start with none.
+// status, one of them with a picture; the others start with none.
 class DemoSupportDesk final : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +56,8 @@ private:
     Json messageJson(const StoredTicket &ticket, const char *sender, const char *type, const QString &content);
     Json ticketJson(const StoredTicket &ticket, bool withMessages) const;
     void replyLater(const QString &ticketId);
+    // Stores an image to be served back; its address.
+    QString keepImage(const QByteArray &data, const QByteArray &contentType);
     StoredTicket &addTicket(const QString &accountId, const QString &title, const char *category, const char *status,
                             const IsoTime &createdAt);
 

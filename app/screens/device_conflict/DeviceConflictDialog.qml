@@ -13,6 +13,8 @@ AppDialog {
 
     preferredWidth: 440
     closePolicy: Popup.NoAutoClose
+    accessibleName: dialog.model ? dialog.model.title : ""
+    accessibleDescription: dialog.model ? dialog.model.body : ""
 
     contentItem: ColumnLayout {
         spacing: 16
@@ -116,6 +118,8 @@ AppDialog {
 
             Button {
                 objectName: "conflictCancel"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: dialog.model ? dialog.model.cancelLabel : ""
                 Accessible.name: text
@@ -126,6 +130,8 @@ AppDialog {
                 id: confirm
 
                 objectName: "conflictConfirm"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 highlighted: true
                 M.Material.background: AppThemeX.colors.primary
                 enabled: dialog.model ? dialog.model.confirmEnabled : false

@@ -61,6 +61,8 @@ AppDialog {
 
             Button {
                 objectName: "renameCancel"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.devicesCancel
                 M.Material.foreground: AppThemeX.colors.onSurfaceVariant
@@ -69,6 +71,8 @@ AppDialog {
 
             Button {
                 objectName: "renameSave"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.devicesSave
                 M.Material.foreground: AppThemeX.colors.primary

@@ -59,6 +59,8 @@ BottomSheet {
 
         Button {
             objectName: "quotaWallLater"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             Layout.fillWidth: true
             flat: true
             text: sheet.laterLabel

@@ -78,6 +78,8 @@ Rectangle {
                                 id: myTickets
 
                                 objectName: "myTickets"
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 flat: true
@@ -143,6 +145,8 @@ Rectangle {
                                 id: contactUs
 
                                 objectName: "contactUs"
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 text: L10n.texts.helpCenterContactUs

@@ -58,6 +58,8 @@ AppDialog {
         Button {
             Layout.alignment: Qt.AlignRight
             objectName: "receiptDone"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             flat: true
             text: L10n.texts.paymentDone
             Accessible.name: text

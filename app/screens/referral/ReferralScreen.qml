@@ -38,6 +38,8 @@ Rectangle {
             }
             actions: Button {
                 objectName: "rulesButton"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.rewardRulesTitle
                 Accessible.name: text
@@ -156,6 +158,8 @@ Rectangle {
 
                         Button {
                             objectName: "historyButton"
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             flat: true
                             text: L10n.texts.creditHistoryAction
                             Accessible.name: text

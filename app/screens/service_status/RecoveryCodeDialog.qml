@@ -48,6 +48,8 @@ AppDialog {
 
             Button {
                 objectName: "restoreCancel"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.serviceStatusRestoreCancel
                 onClicked: dialog.finished(undefined)
