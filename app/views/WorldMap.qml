@@ -23,15 +23,12 @@ Item {
         viewHeight: root.height
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: mapModel.backgroundColor
-    }
-
+    // The sea fills the picture wherever the world does not reach.
     WorldMapPicture {
         id: picture
         objectName: "worldMapPicture"
         anchors.fill: parent
+        fillColor: mapModel.backgroundColor
         source: mapModel.mapSource
         viewScale: mapModel.viewScale
         viewX: mapModel.viewX

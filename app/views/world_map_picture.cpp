@@ -20,6 +20,9 @@ void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapV
 
 WorldMapPicture::WorldMapPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
+    // Filled with the sea first, the picture hides what is under it: the scene graph draws it
+    // unblended, before the rest, and nothing beneath it costs a pixel.
+    setOpaquePainting(true);
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &WorldMapPicture::redrawSharp);

@@ -17,7 +17,8 @@ void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapV
 // The map picture under the dots, for a view given as scale and offset. Rasterising the SVG takes
 // far longer than a frame, so it happens on a worker thread: a moving view draws the cached pictures
 // scaled (the whole world first, so the view never shows a gap); once the view has rested for a
-// moment it is redrawn sharp. Until the whole world first comes, the sea shows through.
+// moment it is redrawn sharp. It is opaque: the fill colour (the sea) shows wherever no picture
+// reaches, also until the whole world first comes.
 class WorldMapPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

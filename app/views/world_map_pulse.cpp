@@ -6,8 +6,8 @@
 namespace marvu {
 namespace {
 
-constexpr double widestStepPixels = 0.25;
-constexpr std::chrono::milliseconds shortestInterval(1000 / 30);
+constexpr double widestStepPixels = 0.5;
+constexpr std::chrono::milliseconds shortestInterval(1000 / 24);
 constexpr std::chrono::milliseconds longestInterval(1000 / 8);
 
 }  // namespace

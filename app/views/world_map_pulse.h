@@ -13,8 +13,8 @@ constexpr qint64 pulseHalfPeriodMs = 1500;
 double pulseAt(qint64 elapsedMs);
 
 // How often the pulse needs a frame when a halo's edge travels `travelPixels` on screen between
-// pulse 0 and 1: no step wider than a quarter pixel, which the eye takes for smooth motion, but never
-// more than 30 frames a second nor fewer than 8.
+// pulse 0 and 1: no step wider than half a pixel, which the halo's soft, faint edge turns into a
+// smooth swell, but never more than 24 frames a second (film's rate) nor fewer than 8.
 std::chrono::milliseconds pulseFrameInterval(double travelPixels);
 
 }  // namespace marvu

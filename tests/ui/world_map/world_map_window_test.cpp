@@ -164,7 +164,7 @@ TEST_F(WorldMapWindow, ThePulseDrawsAtItsOwnRate)
     QQuickItem *overlay = m_ui.find("worldMapOverlay");
     ASSERT_TRUE(eventually([&] { return overlay->property("pulsing").toBool(); }));
     const int interval = overlay->property("pulseIntervalMs").toInt();
-    EXPECT_GE(interval, 1000 / 30);
+    EXPECT_GE(interval, 1000 / 24);
     QTest::qWait(500);
     int frames = 0;
     QObject::connect(&m_ui.window(), &QQuickWindow::frameSwapped, &m_ui.window(), [&] { ++frames; });

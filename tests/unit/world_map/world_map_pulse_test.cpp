@@ -18,17 +18,17 @@ TEST(WorldMapPulse, RisesForHalfAPeriodFallsForTheOtherAndRepeats)
         EXPECT_DOUBLE_EQ(pulseAt(c.elapsedMs), c.pulse) << c.elapsedMs;
 }
 
-TEST(WorldMapPulse, FramesComeAsOftenAsAQuarterPixelStepNeedsWithinEightToThirtyASecond)
+TEST(WorldMapPulse, FramesComeAsOftenAsAHalfPixelStepNeedsWithinEightToTwentyFourASecond)
 {
     struct Case {
         double travelPixels;
         std::chrono::milliseconds interval;
     };
     const Case cases[] = {
-        {6, 62ms},      // 24 steps of a quarter pixel over 1500 ms
-        {10, 37ms},     // 40 steps
-        {100, 33ms},    // would need 400 a second: 30 at most
-        {1, 125ms},     // would need under 3 a second: 8 at least
+        {10, 75ms},     // 20 steps of half a pixel over 1500 ms
+        {13.5, 55ms},   // 27 steps: the pin's halo on the home card
+        {30, 41ms},     // would need 40 a second: 24 at most
+        {2, 125ms},     // would need under 3 a second: 8 at least
         {0, 125ms},     // nothing moves: the slowest rate
     };
     for (const Case &c : cases)
