@@ -81,9 +81,10 @@ Rectangle {
         host: AppHosts.snackbar
     }
 
-    // The root is put into its window after it is made, so the dialog would find no window of its own.
-    ShareFileDialog {
-        sheet: AppHosts.shareSheet
-        parentWindow: root.Window.window
+    // Made at the first share, which the first frame never waits for; by then the root is in its
+    // window, where the dialog finds the window it belongs to.
+    Loader {
+        active: AppHosts.shareSheet.asked
+        source: "qrc:/qt/qml/Marvu/views/ShareFileDialog.qml"
     }
 }

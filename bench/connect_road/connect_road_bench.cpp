@@ -1,11 +1,13 @@
 // Press-to-connected: from the connect command to the module's "connected" state, through the whole
 // road (node choice, configuration, proxy engine start, the host's tunnel, the probe). Its floor is the
-// sum of the stand-ins' own readiness, each timed alone here with the arguments the client gave it:
-// the proxy engine from its start until its SOCKS port accepts, tun2socks from its start until its
-// device exists. Press-to-clean: from the disconnect command until the namespace's routes, links,
-// addresses and nftables ruleset are as they were before the connect.
+// sum of the stand-ins' own readiness, each timed alone here: the proxy engine, given a configuration
+// written as the client writes it, from its start until its SOCKS port accepts; tun2socks, with the
+// arguments the client gave it, from its start until its device exists. Press-to-clean: from the
+// disconnect command until the namespace's routes, links, addresses and nftables ruleset are as they
+// were before the connect.
 
 #include "common/connect_road_waits.h"
+#include "common/standin_configuration.h"
 #include "common/standin_readiness.h"
 #include "driven_marvu.h"
 #include "fixtures/demo_backend/demo_backend_process.h"
@@ -65,8 +67,6 @@ struct Road {
     std::optional<test::DrivenMarvu> host;
     QString node;
     std::string before;
-    QStringList xrayArguments;
-    QString xrayConfiguration;
     QStringList tun2socksArguments;
 
     Road()
@@ -92,14 +92,8 @@ struct Road {
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (!state || state->status != QLatin1String("connected"))
             throw std::runtime_error("no connect: " + (state ? state->error.toStdString() : std::string("no answer")));
-        if (xrayArguments.isEmpty()) {
-            xrayArguments = commandLineOf(host->hostFolder() + QStringLiteral("/xray"));
+        if (tun2socksArguments.isEmpty())
             tun2socksArguments = commandLineOf(host->hostFolder() + QStringLiteral("/tun2socks"));
-            QFile::remove(folder.filePath(QStringLiteral("xray_config.json")));
-            QFile::copy(QStringLiteral("/proc/%1/root%2").arg(host->processId()).arg(xrayArguments.value(2)),
-                        folder.filePath(QStringLiteral("xray_config.json")));
-            xrayConfiguration = folder.filePath(QStringLiteral("xray_config.json"));
-        }
         return ms;
     }
 
@@ -119,8 +113,9 @@ struct Road {
     // The stand-ins alone: the proxy engine to its SOCKS port, tun2socks to its device.
     double standinsReadiness()
     {
+        const QString configuration = bench::writeStandinConfiguration(folder.filePath(QStringLiteral("standin")));
         const double xray = readinessOf(host->hostFolder() + QStringLiteral("/xray"),
-                                        {QStringLiteral("run"), QStringLiteral("-c"), xrayConfiguration}, socksAccepts);
+                                        {QStringLiteral("run"), QStringLiteral("-c"), configuration}, socksAccepts);
         const double tun2socks = readinessOf(host->hostFolder() + QStringLiteral("/tun2socks"), tun2socksArguments,
                                              [] { return ::if_nametoindex("marvu") != 0; });
         return xray + tun2socks;

@@ -4,6 +4,7 @@
 // counters with the rates worked out. Binds the fixed proxy ports: run it with bench/engine/run.
 
 #include "common/connect_road_waits.h"
+#include "common/standin_configuration.h"
 #include "common/standin_readiness.h"
 #include "fixtures/timing/virtual_timer_source.h"
 #include "fixtures/vpn_host/recording_vpn_host.h"
@@ -34,17 +35,6 @@ using test::runTask;
 
 constexpr qint64 kPatienceMs = 20000;
 
-Server benchNode()
-{
-    Server server;
-    server.id = QStringLiteral("node-1");
-    server.countryCode = QStringLiteral("JP");
-    server.ip = QStringLiteral("127.0.0.2");
-    server.port = 443;
-    server.uuid = QStringLiteral("00000000-0000-4000-8000-000000000001");
-    return server;
-}
-
 // The stand-in installed as the engine, the host's channel answering with its folder, and the service.
 struct Engine {
     Engine()
@@ -61,7 +51,7 @@ struct Engine {
     {
         QElapsedTimer clock;
         clock.start();
-        if (!runTask(service.start(benchNode(), {}, false, ++owner, false), 30s))
+        if (!runTask(service.start(bench::loopbackNode(), {}, false, ++owner, false), 30s))
             throw std::runtime_error("the engine did not get ready");
         return double(clock.nsecsElapsed()) / 1e6;
     }
@@ -72,12 +62,13 @@ struct Engine {
     double standinReady()
     {
         return bench::readinessOf(install.filePath(xrayProgramName),
-                                  {QStringLiteral("run"), QStringLiteral("-c"), data.filePath(QStringLiteral("xray_config.json"))},
+                                  {QStringLiteral("run"), QStringLiteral("-c"), bench::writeStandinConfiguration(alone.path())},
                                   bench::socksAccepts);
     }
 
     QTemporaryDir install;
     QTemporaryDir data;
+    QTemporaryDir alone;  // the stand-in's configuration when it runs without the service
     Messenger messenger;
     fake::RecordingVpnHost host{messenger};
     VpnChannelService channel{messenger};

@@ -110,7 +110,7 @@ Sample measure(const Case &run)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MARVU_RUNTIME_DIR"), folder.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    // This machine's own network stays as it is; bench/native_vpn measures the session in a namespace.
+    // The window's start is measured, not the VPN session's: bench/native_vpn measures that.
     env.insert(QStringLiteral("MARVU_FAKE_VPN"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(env);
@@ -149,6 +149,11 @@ T median(std::vector<T> values)
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariable("MARVU_NETNS_READY") != QLatin1String("1")) {
+        std::fprintf(stderr, "host_startup_bench: run it through bench/host/run (a private network namespace): %s\n",
+                     qPrintable(qEnvironmentVariable("MARVU_NETNS_UNAVAILABLE")));
+        return 2;
+    }
     QGuiApplication application(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "host_startup_bench: needs an X server (run bench/host/run)\n");

@@ -23,6 +23,10 @@ QCoro::Task<void> QmlShareSheet::shareFile(QString path, QString)
     const Completer<void> done;
     m_pending = Pending{path, done};
     const QString fileName = QFileInfo(path).fileName();
+    if (!m_asked) {
+        m_asked = true;
+        emit askedChanged();
+    }
     emit saveRequested(QUrl::fromLocalFile(FileDialogSupport::startFolder() + QLatin1Char('/') + fileName),
                        fileTypeFilter(fileName));
     co_await done.future();

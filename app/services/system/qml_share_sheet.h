@@ -17,10 +17,15 @@ namespace marvu {
 class QmlShareSheet : public QObject, public ShareSheet {
     Q_OBJECT
     QML_ELEMENT
+    // Set at the first share: the dialog is made only then, so the module it comes from and the
+    // libraries that module loads wait until a share is asked for.
+    Q_PROPERTY(bool asked READ asked NOTIFY askedChanged)
 
 public:
     using QObject::QObject;
     ~QmlShareSheet() override;
+
+    bool asked() const { return m_asked; }
 
     QCoro::Task<void> shareFile(QString path, QString text) override;
 
@@ -34,6 +39,7 @@ public:
     static QString fileTypeFilter(const QString &fileName);
 
 signals:
+    void askedChanged();
     // `suggested`: the file's own name in the user's pictures or home folder; `typeFilter`: its
     // fileTypeFilter.
     void saveRequested(const QUrl &suggested, const QString &typeFilter);
@@ -44,6 +50,7 @@ private:
         Completer<void> done;
     };
     std::optional<Pending> m_pending;
+    bool m_asked = false;
 };
 
 }  // namespace marvu

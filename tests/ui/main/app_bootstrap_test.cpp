@@ -5,11 +5,13 @@
 #include "providers/theme_notifier.h"
 #include "services/encrypted_file_store.h"
 #include "services/json_preferences_store.h"
+#include "services/system/qml_share_sheet.h"
 #include "services/xray_config_file.h"
 #include "state/root_scope.h"
 #include "support/run_task.h"
 #include "support/scoped_mirror_bases.h"
 #include "theme/app_theme.h"
+#include "views/app_hosts.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -90,6 +92,28 @@ TEST_F(AppBootstrapTest, AnEngineConfigurationThatARunLeftBehindIsRemovedAtTheNe
     start();
 
     EXPECT_FALSE(QFile::exists(leftover)) << "the node's credentials outlived the run that wrote them";
+}
+
+// The save dialog behind a share is made at the first share, not with the root view, and still opens
+// for it in the root's window.
+TEST_F(AppBootstrapTest, TheSaveDialogIsMadeAtTheFirstShareAndOpensInTheWindow)
+{
+    start();
+    const auto dialog = [this] { return m_view->rootObject()->findChild<QObject *>(QStringLiteral("shareFileDialog")); };
+    EXPECT_EQ(dialog(), nullptr) << "made before anything was shared";
+
+    const QString shared = m_dataHome.filePath(QStringLiteral("report.txt"));
+    QFile file(shared);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("report") > 0);
+    file.close();
+    QmlShareSheet *sheet = AppHosts::of(m_view->engine())->shareSheet();
+    QCoro::Task<void> sharing = sheet->shareFile(shared, {});
+
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog()->property("visible").toBool(); }));
+    EXPECT_EQ(dialog()->property("parentWindow").value<QWindow *>(), m_view.get());
+    sheet->cancel();
+    test::runTask(std::move(sharing));
 }
 
 TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)
