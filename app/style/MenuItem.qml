@@ -6,4 +6,7 @@ Material.MenuItem {
     id: control
 
     Accessible.onPressAction: Press.activate(control)
+    // Qt's buttons press on Space only; on the desktop Enter presses the focused button too.
+    Keys.onReturnPressed: Press.activate(control)
+    Keys.onEnterPressed: Press.activate(control)
 }

@@ -9,4 +9,7 @@ Material.TabButton {
     Accessible.selectable: true
     Accessible.selected: checked
     Accessible.onPressAction: Press.activate(control)
+    // Qt's buttons press on Space only; on the desktop Enter presses the focused button too.
+    Keys.onReturnPressed: Press.activate(control)
+    Keys.onEnterPressed: Press.activate(control)
 }

@@ -25,8 +25,6 @@ AbstractButton {
     text: vm.title
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     onClicked: vm.tap()
 
     Behavior on implicitWidth {

@@ -13,8 +13,6 @@ ToolButton {
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: L10n.texts.backAction
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: MaterialIcon {
         name: "arrow_back"

@@ -35,8 +35,6 @@ FocusScope {
         text: root.label
         Accessible.name: root.label
         onClicked: root.clicked()
-        Keys.onReturnPressed: root.clicked()
-        Keys.onEnterPressed: root.clicked()
 
         background: Item {
             RoundedGradientRect {

@@ -26,8 +26,6 @@ AppDialog {
 
         flat: fillColor.a === 0
         M.Material.background: fillColor
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
 
         ItemAccessibility {
             item: button

@@ -10,8 +10,6 @@ Button {
 
     M.Material.background: enabled ? AppThemeX.colors.primary : AppThemeX.colors.surfaceContainerHighest
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: button.text

@@ -47,8 +47,6 @@ Rectangle {
                 Accessible.checkable: true
                 Accessible.checked: selected
                 onClicked: root.activated(index)
-                Keys.onReturnPressed: root.activated(index)
-                Keys.onEnterPressed: root.activated(index)
 
                 ItemAccessibility {
                     item: segment

@@ -15,8 +15,6 @@ AbstractButton {
     implicitHeight: 76
     Accessible.role: Accessible.Button
     Accessible.name: (card.title || "") + (card.subtitle ? ", " + card.subtitle : "")
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: Item {
         BoxShadow {

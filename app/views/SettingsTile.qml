@@ -44,8 +44,6 @@ FocusScope {
         Accessible.name: root.title
         Accessible.description: root.subtitle
         onClicked: root.tapped()
-        Keys.onReturnPressed: root.tapped()
-        Keys.onEnterPressed: root.tapped()
 
         ItemAccessibility {
             item: delegate

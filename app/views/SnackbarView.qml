@@ -54,8 +54,6 @@ Rectangle {
             implicitHeight: actionText.implicitHeight + 16
             Accessible.name: text
             onClicked: bar.host.takeAction()
-            Keys.onReturnPressed: bar.host.takeAction()
-            Keys.onEnterPressed: bar.host.takeAction()
 
             background: FocusRing {
                 control: actionButton
@@ -85,8 +83,6 @@ Rectangle {
             implicitHeight: 36
             Accessible.name: L10n.texts.closeAction
             onClicked: bar.host.dismiss()
-            Keys.onReturnPressed: bar.host.dismiss()
-            Keys.onEnterPressed: bar.host.dismiss()
 
             background: FocusRing {
                 control: closeButton

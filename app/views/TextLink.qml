@@ -15,8 +15,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     padding: 4
     Accessible.name: text
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: FocusRing {
         control: link

@@ -31,8 +31,6 @@ Rectangle {
         Accessible.description: [card.announcement.category, card.announcement.date,
                                  card.announcement.expanded ? "" : card.announcement.preview]
                                 .filter(part => part !== "").join(", ")
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         onClicked: card.toggled()
 
         background: FocusRing {

@@ -118,8 +118,6 @@ AppDialog {
 
             Button {
                 objectName: "conflictCancel"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 flat: true
                 text: dialog.model ? dialog.model.cancelLabel : ""
                 Accessible.name: text
@@ -130,8 +128,6 @@ AppDialog {
                 id: confirm
 
                 objectName: "conflictConfirm"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 highlighted: true
                 M.Material.background: AppThemeX.colors.primary
                 enabled: dialog.model ? dialog.model.confirmEnabled : false

@@ -105,8 +105,6 @@ AppCard {
 
             objectName: "deviceMenuButton"
             Accessible.name: L10n.texts.devicesMenu
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             // Every tile has this button: its description says whose menu a reader is on.
             Accessible.description: tile.device.label
             contentItem: MaterialIcon {

@@ -61,8 +61,6 @@ AppDialog {
 
             Button {
                 objectName: "renameCancel"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.devicesCancel
                 M.Material.foreground: AppThemeX.colors.onSurfaceVariant
@@ -71,8 +69,6 @@ AppDialog {
 
             Button {
                 objectName: "renameSave"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.devicesSave
                 M.Material.foreground: AppThemeX.colors.primary

@@ -59,8 +59,6 @@ BottomSheet {
 
         Button {
             objectName: "quotaWallLater"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             Layout.fillWidth: true
             flat: true
             text: sheet.laterLabel

@@ -31,8 +31,6 @@ Rectangle {
         Accessible.name: tile.title
         Accessible.checkable: true
         Accessible.checked: tile.expanded
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         onClicked: tile.toggled()
 
         background: FocusRing {

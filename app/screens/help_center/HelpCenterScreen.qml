@@ -78,8 +78,6 @@ Rectangle {
                                 id: myTickets
 
                                 objectName: "myTickets"
-                                Keys.onReturnPressed: clicked()
-                                Keys.onEnterPressed: clicked()
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 flat: true
@@ -145,8 +143,6 @@ Rectangle {
                                 id: contactUs
 
                                 objectName: "contactUs"
-                                Keys.onReturnPressed: clicked()
-                                Keys.onEnterPressed: clicked()
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 text: L10n.texts.helpCenterContactUs

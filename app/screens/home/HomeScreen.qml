@@ -121,8 +121,6 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: text
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 background: Rectangle {
                     radius: width / 2
                     color: Qt.rgba(0, 0, 0, 0.45)
@@ -178,8 +176,6 @@ Rectangle {
                 text: vm.modeText
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 background: Rectangle {
                     radius: height / 2
                     color: Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.1)
@@ -324,8 +320,6 @@ Rectangle {
                     text: L10n.texts.homeDisconnect
                     Accessible.role: Accessible.Button
                     Accessible.name: text
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     background: Rectangle {
                         radius: 27
                         color: AppThemeX.palette.danger

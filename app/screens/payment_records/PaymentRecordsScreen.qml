@@ -118,8 +118,6 @@ Rectangle {
                           .filter(part => part !== "").join(", ")
                     Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
                     Accessible.name: text
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onClicked: vm.showReceipt(card.index)
 
                     background: FocusRing {

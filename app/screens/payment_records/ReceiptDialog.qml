@@ -58,8 +58,6 @@ AppDialog {
         Button {
             Layout.alignment: Qt.AlignRight
             objectName: "receiptDone"
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             flat: true
             text: L10n.texts.paymentDone
             Accessible.name: text

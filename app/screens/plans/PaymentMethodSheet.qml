@@ -26,8 +26,6 @@ BottomSheet {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         onClicked: sheet.finished(button.method)
 
         background: Rectangle {

@@ -307,8 +307,6 @@ Rectangle {
                                modelData.original, modelData.save, modelData.perDay].filter(part => part !== "").join(", ")
                         Accessible.role: Accessible.Button
                         Accessible.name: text
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         onClicked: vm.showPaymentSheet(card.index)
 
                         background: Rectangle {

@@ -38,8 +38,6 @@ Rectangle {
             }
             actions: Button {
                 objectName: "rulesButton"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.rewardRulesTitle
                 Accessible.name: text
@@ -158,8 +156,6 @@ Rectangle {
 
                         Button {
                             objectName: "historyButton"
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             flat: true
                             text: L10n.texts.creditHistoryAction
                             Accessible.name: text

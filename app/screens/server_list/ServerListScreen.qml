@@ -87,8 +87,6 @@ Rectangle {
                         implicitHeight: 64
                         Accessible.role: Accessible.Button
                         Accessible.name: cell.subtitle !== "" ? cell.title + ", " + cell.subtitle : cell.title
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         background: Rectangle {
                             color: cell.selected ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.08)
                                                  : "transparent"

@@ -39,8 +39,6 @@ AbstractButton {
     implicitHeight: Math.max(60, content.implicitHeight + 20)
     Accessible.role: Accessible.Button
     Accessible.name: subtitle !== "" ? title + ", " + subtitle : title
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         color: row.selected ? Qt.rgba(AppThemeX.colors.primary.r, AppThemeX.colors.primary.g, AppThemeX.colors.primary.b, 0.08)
@@ -189,8 +187,6 @@ AbstractButton {
             checkable: true
             checked: row.trailing === "starFilled"
             Accessible.name: L10n.texts.serverListStar + ", " + row.title
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             background: FocusRing {
                 control: starButton
                 inset: 0
@@ -214,8 +210,6 @@ AbstractButton {
             implicitHeight: 40
             Accessible.role: Accessible.Button
             Accessible.name: (row.expanded ? L10n.texts.serverListCollapse : L10n.texts.serverListExpand) + ", " + row.title
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             background: FocusRing {
                 control: expandButton
                 inset: 0

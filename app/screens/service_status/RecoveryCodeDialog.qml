@@ -48,8 +48,6 @@ AppDialog {
 
             Button {
                 objectName: "restoreCancel"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 flat: true
                 text: L10n.texts.serviceStatusRestoreCancel
                 onClicked: dialog.finished(undefined)

@@ -67,8 +67,6 @@ ModalPopup {
             focus: true
             focusPolicy: Qt.StrongFocus
             Accessible.name: L10n.texts.closeAction
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 16

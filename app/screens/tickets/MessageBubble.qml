@@ -192,8 +192,6 @@ Item {
                         height: thumbnails.thumbnailSize
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: L10n.texts.imageFallback
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         onClicked: bubble.imageTapped(modelData)
                         // The button takes the press, so the bubble's own long press is asked for here.
                         onPressAndHold: bubble.openActions()

@@ -36,8 +36,6 @@ Page {
             objectName: "closeTicketButton"
             focusPolicy: Qt.StrongFocus
             Accessible.name: L10n.texts.ticketDetailCloseTooltip
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             visible: screen.vm && screen.vm.hasTicket && !screen.vm.isClosed
             contentItem: MaterialIcon {
                 name: "cancel"
@@ -223,8 +221,6 @@ Page {
                     Accessible.name: L10n.texts.ticketDetailCancelReply
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.texts.ticketDetailCancelReply
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     contentItem: MaterialIcon {
                         name: "close"
                         size: 22
@@ -270,8 +266,6 @@ Page {
                         objectName: "removePendingImage"
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: L10n.texts.ticketDetailRemoveImage
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         anchors.top: parent.top
                         anchors.right: parent.right
                         anchors.margins: -8
@@ -361,8 +355,6 @@ Page {
                 Accessible.name: screen.vm && screen.vm.diagnosticSent ? L10n.texts.ticketDetailDiagnosticSent
                                                                        : L10n.texts.ticketDetailAttachDiagnostic
                 Accessible.description: screen.vm && !screen.vm.diagnosticSent ? L10n.texts.ticketDetailAttachDiagnosticHint : ""
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: screen.vm.sendDiagnostic()
 
                 ItemAccessibility {
@@ -467,8 +459,6 @@ Page {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: L10n.texts.ticketDetailSend
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     enabled: screen.vm && !screen.vm.sending
                     contentItem: MaterialIcon {
                         name: "send"

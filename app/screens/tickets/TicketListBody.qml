@@ -98,8 +98,6 @@ Item {
             focusPolicy: Qt.StrongFocus
             Accessible.name: modelData.title
             Accessible.description: modelData.number + ", " + modelData.status + ", " + modelData.date
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             onClicked: body.ticketTapped(modelData.ticketId)
 
             contentItem: RowLayout {

@@ -63,8 +63,6 @@ Page {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: L10n.texts.ticketCreateTitle
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         onClicked: screen.viewModel.addTicket()
     }
 }

@@ -211,8 +211,6 @@ AppDialog {
 
             Button {
                 objectName: "updateLater"
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 visible: dialog.model.showLater
                 flat: true
                 text: dialog.model.laterText

@@ -40,7 +40,7 @@ TEST(InviteCard, SharesA900PixelPngWhoseCodeReadsAsTheDownloadLink)
 
     ProviderContainer scope({preferencesStoreProvider.overrideWithValue(std::make_shared<InMemoryPreferencesStore>()),
                              systemLanguageProvider.overrideWithValue(QStringLiteral("zh"))});
-    registerAppQmlTypes();
+    useAppControlsStyle();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

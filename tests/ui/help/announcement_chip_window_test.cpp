@@ -34,7 +34,7 @@ protected:
             timerSourceProvider.overrideWithValue(std::shared_ptr<TimerSource>(m_timers)),
             appLifecycleProvider.overrideWithValue(std::shared_ptr<AppLifecycle>(m_lifecycle)),
         });
-        registerAppQmlTypes();
+        useAppControlsStyle();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/views/AnnouncementChip.qml")));
         m_chip = qobject_cast<QQuickItem *>(component.create());

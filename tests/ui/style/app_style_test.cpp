@@ -2,8 +2,10 @@
 #include "theme/app_theme_x.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace marvu {
 namespace {
@@ -43,6 +46,37 @@ protected:
         accessible->actionInterface()->doAction(action);
     }
 
+    static void pressKey(QQuickItem *item, Qt::Key key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(item, &up);
+    }
+
+    // A screen reader's press, Return or Enter: the ways a button is pressed besides a click and Space.
+    enum class Way { Reader, Return, Enter };
+    static constexpr Way ways[] = {Way::Reader, Way::Return, Way::Enter};
+    static const char *nameOf(Way way)
+    {
+        switch (way) {
+        case Way::Reader:
+            return "reader";
+        case Way::Return:
+            return "Return";
+        case Way::Enter:
+            return "Enter";
+        }
+        return "";
+    }
+    static void act(QQuickItem *item, Way way)
+    {
+        if (way == Way::Reader)
+            press(item);
+        else
+            pressKey(item, way == Way::Return ? Qt::Key_Return : Qt::Key_Enter);
+    }
+
     // The first button in the item's visual tree, of that object name unless the name is empty.
     static QQuickItem *buttonIn(QQuickItem *item, QLatin1String name)
     {
@@ -58,15 +92,47 @@ protected:
     QQmlEngine engine;
 };
 
-TEST_F(AppStyle, APressClicksEachButtonLikeControlOnce)
+TEST_F(AppStyle, APressOrEnterClicksEachButtonLikeControlOnce)
 {
     for (const char *control : {"AbstractButton", "Button", "RoundButton", "ToolButton", "TabButton", "ItemDelegate", "MenuItem"}) {
+        for (const Way way : ways) {
+            SCOPED_TRACE(std::string(control) + " " + nameOf(way));
+            auto item = create(QString::fromLatin1(control), QStringLiteral("text: \"Go\""));
+            ASSERT_TRUE(item);
+            QSignalSpy clicked(item.get(), SIGNAL(clicked()));
+            act(item.get(), way);
+            EXPECT_EQ(clicked.count(), 1);
+        }
+    }
+}
+
+// Check boxes and switches turn over on Space only, as elsewhere on the desktop.
+TEST_F(AppStyle, EnterLeavesACheckBoxAsItWas)
+{
+    for (const char *control : {"CheckBox", "Switch"}) {
         SCOPED_TRACE(control);
-        auto item = create(QString::fromLatin1(control), QStringLiteral("text: \"Go\""));
+        auto item = create(QString::fromLatin1(control));
         ASSERT_TRUE(item);
-        QSignalSpy clicked(item.get(), SIGNAL(clicked()));
-        press(item.get());
-        EXPECT_EQ(clicked.count(), 1);
+        pressKey(item.get(), Qt::Key_Return);
+        EXPECT_FALSE(item->property("checked").toBool());
+    }
+}
+
+// The tab on show stays the one on show when pressed again, as under a click.
+TEST_F(AppStyle, PressingTheCurrentTabKeepsItCurrent)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick.Controls\nTabBar { TabButton { text: \"Home\" } TabButton { text: \"Me\" } }",
+                      QUrl(QStringLiteral("qrc:/app_style_test.qml")));
+    std::unique_ptr<QQuickItem> bar(qobject_cast<QQuickItem *>(component.create()));
+    ASSERT_TRUE(bar) << component.errorString().toStdString();
+    auto *home = qvariant_cast<QQuickItem *>(bar->property("currentItem"));
+    ASSERT_TRUE(home);
+    for (const Way way : ways) {
+        SCOPED_TRACE(nameOf(way));
+        act(home, way);
+        EXPECT_TRUE(home->property("checked").toBool());
+        EXPECT_EQ(bar->property("currentIndex").toInt(), 0);
     }
 }
 
@@ -96,7 +162,7 @@ TEST_F(AppStyle, ADisabledControlIgnoresThePress)
     EXPECT_EQ(clicked.count(), 0);
 }
 
-// The style already turns a press into a click: a handler of the press of its own on top would act twice,
+// The style already turns a press or Enter into a click: a handler of its own on top would act twice,
 // pushing a page twice or connecting and cancelling at once.
 TEST_F(AppStyle, TheAppsOwnButtonsAnswerAPressOnce)
 {
@@ -121,8 +187,12 @@ TEST_F(AppStyle, TheAppsOwnButtonsAnswerAPressOnce)
         ASSERT_TRUE(root) << component.errorString().toStdString();
         QQuickItem *button = buttonIn(root.get(), QLatin1String(test.button));
         ASSERT_TRUE(button);
-        press(button);
-        EXPECT_EQ(root->property("acted").toInt(), 1);
+        for (const Way way : ways) {
+            SCOPED_TRACE(nameOf(way));
+            root->setProperty("acted", 0);
+            act(button, way);
+            EXPECT_EQ(root->property("acted").toInt(), 1);
+        }
     }
 }
 

@@ -37,7 +37,7 @@ protected:
         m_backend.route("POST", api("/tickets/t1/messages"),
                         FakeReply::json(201, text(messageJson("sent", "2023-11-14T22:13:00Z"))).after(300ms));
         start();
-        registerAppQmlTypes();
+        useAppControlsStyle();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window.resize(420, 640);
         m_window.show();
@@ -216,7 +216,7 @@ protected:
     void SetUp() override
     {
         start();
-        registerAppQmlTypes();
+        useAppControlsStyle();
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Marvu/screens/tickets/CreateTicketScreen.qml")));
         const Route route = createTicketRoute(TicketCategory::PAYMENT_ISSUE, QStringLiteral("Paid but not credited"),

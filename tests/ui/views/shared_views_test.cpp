@@ -34,7 +34,7 @@ class SharedViews : public testing::Test {
 protected:
     SharedViews()
     {
-        registerAppQmlTypes();
+        useAppControlsStyle();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         ImageNetworkFactory::install(engine);
         window.resize(400, 300);
