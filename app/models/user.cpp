@@ -11,7 +11,7 @@
 namespace marvu {
 namespace {
 
-std::optional<IsoTime> lenientTime(const JsonReader &reader, const char *key)
+std::optional<IsoTime> timeIfText(const JsonReader &reader, const char *key)
 {
     const Json *value = reader.find(key);
     if (!value || !value->is_string())
@@ -66,8 +66,8 @@ User User::fromJson(const Json &object)
     user.role = reader.requiredString("role");
     user.referralCode = reader.stringOr("referralCode", QString());
     user.credits = reader.optionalWholeNumber("credits").value_or(0);
-    user.vipExpiresAt = lenientTime(reader, "vipExpiresAt");
-    user.createdAt = lenientTime(reader, "createdAt").value_or(IsoTime());
+    user.vipExpiresAt = timeIfText(reader, "vipExpiresAt");
+    user.createdAt = timeIfText(reader, "createdAt").value_or(IsoTime());
     if (const Json *geo = reader.find("clientGeo"); geo && geo->is_object())
         user.clientGeo = ClientGeo::fromJson(*geo);
     user.bytesUsed = byteCount(reader, "bytesUsed");
@@ -77,7 +77,7 @@ User User::fromJson(const Json &object)
     user.degraded = reader.boolOr("degraded", false);
     user.degradeReason = reader.optionalString("degradeReason");
     user.referralBlocked = reader.boolOr("referralBlocked", false);
-    user.referralBlockedAt = lenientTime(reader, "referralBlockedAt");
+    user.referralBlockedAt = timeIfText(reader, "referralBlockedAt");
     return user;
 }
 
