@@ -6,6 +6,7 @@
 #include "services/logger_service.h"
 #include "services/mirror_service.h"
 #include "services/notification_service.h"
+#include "services/qt_http_client.h"
 #include "utils/build_config.h"
 #include "utils/exception_text.h"
 #include "utils/spawn_detached.h"
@@ -43,6 +44,9 @@ AppBoot::~AppBoot()
 
 bool AppBoot::start(QQuickView &view)
 {
+    // The gate's and the home screen's first requests come before the first frame; the TLS backend
+    // they need loads meanwhile.
+    QtHttpClient::prepareTlsInBackground();
     LoggerService &log = *m_settings.log;
     log.init();
     log.i(QStringLiteral("App"), QStringLiteral("launch"));

@@ -9,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace marvu {
@@ -100,6 +102,12 @@ QtHttpClient::QtHttpClient(std::optional<HttpProxy> proxy, std::chrono::millisec
 {
     m_manager->setProxy(proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, proxy->host, proxy->port)
                               : QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void QtHttpClient::prepareTlsInBackground()
+{
+    // The default configuration is made once per process, with the backend it needs.
+    QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
 }
 
 QtHttpClient::~QtHttpClient()

@@ -39,6 +39,10 @@ public:
 
     QCoro::Task<HttpResponse> send(HttpRequest request) override;
 
+    // Loads Qt's TLS backend and OpenSSL's configuration on a pool thread; the first https request
+    // otherwise does that on its caller's thread.
+    static void prepareTlsInBackground();
+
 private:
     // Shared with the requests in flight, so that closing the client never pulls the manager
     // from under a request that is still finishing.

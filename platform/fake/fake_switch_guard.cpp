@@ -27,8 +27,11 @@ PolicyResult FakeSwitchGuard::raise(const std::string &tunLinkName, const std::v
 {
     std::lock_guard lock(m_mutex);
     std::string call = "raise " + tunLinkName;
-    for (const IpAddress &address : passing)
-        call += " " + address.toString();
+    // Appended piecewise: GCC 12 at -O3 takes `" " + text` for an overlapping copy (-Wrestrict).
+    for (const IpAddress &address : passing) {
+        call += ' ';
+        call += address.toString();
+    }
     record(call);
     m_raised = true;
     return PolicyResult::done();

@@ -158,6 +158,23 @@ TEST(HttpClient, FailuresBeforeAnyAnswerAreClassified)
     }
 }
 
+TEST(HttpClient, AnHttpsRequestMadeWhileTheTlsBackendLoadsInTheBackgroundStillHandshakes)
+{
+    FakeBackend plainHttp;
+    QUrl tlsToPlain = plainHttp.listen(MirrorAddress);
+    tlsToPlain.setScheme(QStringLiteral("https"));
+
+    QtHttpClient::prepareTlsInBackground();
+    QtHttpClient client;
+    try {
+        test::runTask(client.send(get(tlsToPlain.resolved(QUrl(QStringLiteral("/api/v1/users/me"))))));
+        ADD_FAILURE() << "answered";
+    } catch (const HttpError &error) {
+        // A handshake failure, not a missing backend: both threads got the same working one.
+        EXPECT_EQ(httpErrorKindName(error.kind()), httpErrorKindName(HttpErrorKind::Tls)) << error.what();
+    }
+}
+
 TEST_F(HttpClientTest, RedirectsAreAnswersAndAreNeverFollowed)
 {
     FakeBackend elsewhere;
