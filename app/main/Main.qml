@@ -6,13 +6,20 @@ import Marvu
 // The module's root view: the page stack on the theme's page background, with the dialog and
 // snack-bar hosts above it. Theme and language are the ones in force; a theme change blends every
 // colour in C++, so nothing here animates on its own.
-Rectangle {
+Item {
     id: root
 
     // Set by the module's start once the root scope exists: the pages' view models need it.
     property bool started: false
 
-    color: AppThemeX.pageBackground
+    // The page background is the window's own clear colour: a rectangle filling the window would
+    // cost every frame another pass over all its pixels.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "color"
+        value: AppThemeX.pageBackground
+    }
 
     // On the window, not on this item: popups and Qt's own dialogs take their Material colours from
     // the window they open in, never from the item that opens them.

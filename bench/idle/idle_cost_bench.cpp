@@ -6,8 +6,9 @@
 // marvu runs with the driven module (sign-in and connect through its notifiers), the demo backend and
 // the stand-in engines, in the private network namespace bench/idle/run makes. It starts as a user
 // who has seen the introduction and chosen a store, so sign-in leads to Home; the display has no
-// window manager, so the bench makes the window the active one itself and checks each scene stands
-// as named before it measures.
+// window manager, so the bench makes the window the active one and minimises it itself, as one does,
+// and checks each scene stands as named (on screen, and in the lifecycle marvu's screens see:
+// inactive when covered, paused when minimised) before it measures.
 
 #include "driven_marvu.h"
 #include "fixtures/demo_backend/demo_backend_process.h"
@@ -173,6 +174,9 @@ public:
             throw std::runtime_error("no connect: " + (state ? state->error.toStdString() : std::string("no answer")));
     }
 
+    // The lifecycle marvu's screens see now: resumed, inactive, hidden, paused or detached.
+    QString lifecycle() { return m_host->command(QStringLiteral("lifecycle"), 10s).value_or(QString()); }
+
     bench::XDesk &desk() { return m_desk; }
     unsigned long window() const { return *m_window; }
 
@@ -250,9 +254,15 @@ int run()
          [&] {
              desk.cover(kWindow.adjusted(-5, -5, 5, 5));
              waitFor([&] { return !desk.hasFocus(window); }, "the covering window takes the keyboard");
+             waitFor([&] { return marvu.lifecycle() == QLatin1String("inactive"); }, "marvu is inactive");
          },
          [&] { desk.uncover(); activate(); }},
-        {"minimised, connected", [&] { desk.minimise(window); }, [&] { desk.restore(window); activate(); }},
+        {"minimised, connected",
+         [&] {
+             desk.minimise(window);
+             waitFor([&] { return marvu.lifecycle() == QLatin1String("paused"); }, "marvu pauses");
+         },
+         [&] { desk.restore(window); activate(); }},
     };
 
     std::map<std::string, std::vector<Sample>> samples;

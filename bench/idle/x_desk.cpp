@@ -1,9 +1,12 @@
 #include "x_desk.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace marvu::bench {
 
@@ -111,9 +114,41 @@ void XDesk::uncover()
     sync();
 }
 
+void XDesk::markIconic(unsigned long window, bool iconic)
+{
+    const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+    const long state[2] = {iconic ? IconicState : NormalState, None};
+    XChangeProperty(m_display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(state), 2);
+
+    // The window's other states (maximised, above, ...) stay as they are.
+    const Atom netState = XInternAtom(m_display, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False);
+    std::vector<Atom> states;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(m_display, window, netState, 0, 1024, False, XA_ATOM, &type, &format, &count, &remaining,
+                           &data) == Success && data) {
+        if (format == 32) {
+            const auto *atoms = reinterpret_cast<const Atom *>(data);
+            states.assign(atoms, atoms + count);
+        }
+        XFree(data);
+    }
+    states.erase(std::remove(states.begin(), states.end(), hidden), states.end());
+    if (iconic)
+        states.push_back(hidden);
+    XChangeProperty(m_display, window, netState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(states.data()), int(states.size()));
+}
+
 void XDesk::minimise(unsigned long window)
 {
     XUnmapWindow(m_display, window);
+    markIconic(window, true);
     XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
     sync();
 }
@@ -121,6 +156,7 @@ void XDesk::minimise(unsigned long window)
 void XDesk::restore(unsigned long window)
 {
     XMapRaised(m_display, window);
+    markIconic(window, false);
     sync();
     // The keyboard can only go to a window that shows.
     XWindowAttributes attributes{};

@@ -11,8 +11,9 @@ typedef struct _XDisplay Display;
 namespace marvu::bench {
 
 // What a desktop does to a program's window, done from outside on a bare X server (no window manager):
-// a click, another window on top that takes the keyboard, and minimising (the window unmapped, as a
-// window manager does when it iconifies). Coordinates are the screen's.
+// a click, another window on top that takes the keyboard, and minimising as a window manager
+// iconifies (the window unmapped, its WM_STATE iconic and _NET_WM_STATE hidden, which is how the
+// program learns it is minimised). Coordinates are the screen's.
 class XDesk {
 public:
     XDesk();
@@ -37,6 +38,8 @@ public:
 
 private:
     void sync();
+    // The window manager's marks of an iconified window (ICCCM WM_STATE, EWMH _NET_WM_STATE_HIDDEN).
+    void markIconic(unsigned long window, bool iconic);
 
     Display *m_display;
     unsigned long m_cover = 0;

@@ -4,13 +4,13 @@ import QtQuick.Layouts
 import Marvu
 
 // The connect screen: top bar, membership banner, map preview, speeds, node card, mode chip,
-// status, recovery actions, the connect control and the connected time.
-Rectangle {
+// status, recovery actions, the connect control and the connected time. It has no background of its
+// own: the shell's shows through, and without a GPU every layer that fills the window costs each frame
+// a pass over all its pixels.
+Item {
     id: page
 
     property alias viewModel: vm
-
-    color: AppThemeX.pageBackground
 
     HomeViewModel {
         id: vm

@@ -123,9 +123,7 @@ TEST_F(AppBootstrapTest, StoredDarkModeGivesTheDarkPageBackground)
     start();
 
     const QColor dark = buildDarkTheme().pageBackground;
-    QObject *root = m_view->rootObject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("color").value<QColor>() == dark; }))
-        << root->property("color").value<QColor>().name().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->color() == dark; })) << m_view->color().name().toStdString();
 }
 
 TEST_F(AppBootstrapTest, LanguageSwitchRefillsTheTexts)
