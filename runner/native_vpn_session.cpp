@@ -3,8 +3,11 @@
 #include "update_mirror_host.h"
 
 #include "platform/crash_handler.h"
+#include "platform/road_step.h"
 
 #include <QDebug>
+
+#include <optional>
 
 namespace marvu {
 namespace {
@@ -62,7 +65,10 @@ void NativeVpnSession::startVpn(const QString &vpsIp, ConnectTicket ticket)
     m_state.cancelRequested.exchange(false);
     const std::uint64_t teardownGeneration = m_state.teardownGeneration;
     auto request = std::make_shared<ConnectTicket>(std::move(ticket));
-    const bool queued = m_worker.post([this, vpsIp, request, teardownGeneration] {
+    auto queue = std::make_shared<std::optional<RoadStep>>(std::in_place, "host: connect worker queue");
+    const bool queued = m_worker.post([this, vpsIp, request, teardownGeneration, queue] {
+        queue->reset();
+        const RoadStep step("host: connect worker");
         runConnectWorker(vpsIp, *request, teardownGeneration);
     });
     if (!queued)
@@ -180,20 +186,25 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
     const std::filesystem::path program = m_settings.installFolder / "tun2socks";
 
     // Only an IPv4 address gets a bypass route; an empty text, a host name or an IPv6 address gets none.
+    std::optional<RoadStep> step(std::in_place, "host: bypass route");
     if (const std::optional<IpAddress> address = IpAddress::parse(vpsIp.toStdString(), IpFamily::V4)) {
         if (!m_routes.installVpsBypassRoute(*address))
             return failConnect(ticket, StartVpnOutcome::Kind::routeBypassFailed);
     }
     // The new node's address is let through the traffic held while switching.
+    step.emplace("host: switch guard refresh");
     refreshHeldTraffic();
     if (abandoned(teardownGeneration))
         return cancelConnect(ticket);
 
+    step.emplace("host: stale device removal");
     m_tun2socks.removeStaleTunDevice();
+    step.emplace("host: tun2socks start");
     if (!m_tun2socks.spawnTun2socks(program)) {
         m_routes.removeVpsBypassRoute();
         return failConnect(ticket, StartVpnOutcome::Kind::spawnFailed);
     }
+    step.reset();
 
     const std::optional<int> device = waitForAdapter(teardownGeneration);
     if (abandoned(teardownGeneration))
@@ -221,7 +232,9 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
     if (m_state.cancelRequested.exchange(false))
         return cancelConnect(ticket);
     // Connected with DNS beside the tunnel, every name the user looks up would leave in the clear.
+    step.emplace("host: DNS");
     const PolicyResult dns = m_configuration.setTunDnsServers();
+    step.reset();
     if (!dns.ok()) {
         m_configuration.resetTunDns();
         undoConnect();
@@ -233,10 +246,13 @@ void NativeVpnSession::runConnectWorker(const QString &vpsIp, ConnectTicket &tic
     }
 
     // Everything goes into the new tunnel from here.
+    step.emplace("host: switch guard release");
     releaseHeldTraffic();
     m_state.running.exchange(true);
     m_state.connecting.exchange(false);
+    step.emplace("host: exit watcher start");
     startExitWatcher();
+    step.emplace("host: connect answer");
     ticket.finish(StartVpnOutcome::Kind::connected);
 }
 
@@ -244,9 +260,11 @@ std::optional<int> NativeVpnSession::waitForAdapter(std::uint64_t teardownGenera
 {
     const NativeVpnTimings &timings = m_settings.timings;
     for (int attempt = 1; attempt <= timings.adapterWaitAttempts && !abandoned(teardownGeneration); ++attempt) {
+        std::optional<RoadStep> step(std::in_place, "host: adapter look");
         const std::optional<int> index = m_roles.network->linkIndex(kAdapterName);
         if (index && *index != 0)
             return index;
+        step.emplace("host: adapter look pause");
         pause(timings.adapterWaitInterval, teardownGeneration);
     }
     return std::nullopt;

@@ -1,6 +1,9 @@
 #include "tun_adapter_configuration.h"
 
+#include "platform/road_step.h"
 #include "platform/route_builders.h"
+
+#include <optional>
 
 namespace marvu {
 namespace {
@@ -48,24 +51,35 @@ TunAdapterConfiguration::TunAdapterConfiguration(NetworkConfig &network, DnsConf
 TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(int interfaceIndex, const Sleep &sleep)
 {
     // tun2socks leaves the device down; routes on a down device are refused.
+    std::optional<RoadStep> step(std::in_place, "host: link up");
     m_network.setLinkUp(interfaceIndex);
+    step.reset();
     waitForLink(interfaceIndex, sleep);
 
+    step.emplace("host: IPv4 address");
     const NetStatus v4Address = m_network.addAddress(interfaceIndex, tunAddress(IpFamily::V4), tunPrefixLength(IpFamily::V4));
+    step.reset();
     if (!installed(v4Address))
         return {kStepAssignIp, v4Address.errorNumber()};
     waitForAddress(interfaceIndex, tunAddress(IpFamily::V4), sleep);
+    step.emplace("host: IPv4 default routes");
     const NetStatus v4Routes = addDefaultRoutes(IpFamily::V4, interfaceIndex, sleep);
+    step.reset();
     if (!v4Routes.ok())
         return {kStepAddDefaultRoute, v4Routes.errorNumber()};
 
+    step.emplace("host: IPv6 address");
     const NetStatus v6Address = m_network.addAddress(interfaceIndex, tunAddress(IpFamily::V6), tunPrefixLength(IpFamily::V6));
+    step.reset();
     if (!installed(v6Address)) {
         enableIpv6LeakGuard();
         return {};
     }
     waitForAddress(interfaceIndex, tunAddress(IpFamily::V6), sleep);
-    if (!addDefaultRoutes(IpFamily::V6, interfaceIndex, sleep).ok())
+    step.emplace("host: IPv6 default routes");
+    const bool v6Routed = addDefaultRoutes(IpFamily::V6, interfaceIndex, sleep).ok();
+    step.reset();
+    if (!v6Routed)
         enableIpv6LeakGuard();
     return {};
 }
@@ -73,14 +87,17 @@ TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(in
 void TunAdapterConfiguration::waitForLink(int interfaceIndex, const Sleep &sleep)
 {
     for (int attempt = 1; attempt <= m_timings.linkWaitAttempts; ++attempt) {
+        std::optional<RoadStep> step(std::in_place, "host: link look");
         if (m_network.isLinkUp(interfaceIndex))
             return;
+        step.emplace("host: link look pause");
         sleep(m_timings.linkWaitInterval);
     }
 }
 
 void TunAdapterConfiguration::waitForAddress(int interfaceIndex, const IpAddress &address, const Sleep &sleep)
 {
+    const RoadStep step("host: address settle");
     std::chrono::milliseconds waited{0};
     while (!m_network.hasUsableAddress(interfaceIndex, address) && waited < m_timings.addressSettle) {
         sleep(m_timings.addressPollInterval);
@@ -104,8 +121,10 @@ NetStatus TunAdapterConfiguration::addRouteWithRetries(const RouteRow &row, cons
 {
     NetStatus status = NetStatus::success();
     for (const std::chrono::milliseconds delay : m_timings.routeRetryDelays) {
-        if (delay.count() > 0)
+        if (delay.count() > 0) {
+            const RoadStep step("host: route retry delay");
             sleep(delay);
+        }
         status = m_network.addRoute(row);
         if (installed(status))
             return NetStatus::success();
@@ -130,6 +149,7 @@ void TunAdapterConfiguration::resetTunDns()
 
 void TunAdapterConfiguration::enableIpv6LeakGuard()
 {
+    const RoadStep step("host: leak guard");
     m_leakGuardWarnings.report(m_leakGuard.enable(kAdapterName));
 }
 

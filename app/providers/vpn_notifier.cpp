@@ -28,7 +28,11 @@
 #include "utils/spawn_detached.h"
 #include "utils/timer_wait.h"
 
+#include <platform/road_step.h>
+
 #include <QDateTime>
+
+#include <optional>
 
 namespace marvu {
 namespace {
@@ -190,7 +194,10 @@ QCoro::Task<void> VpnNotifier::connectWithFailover(Server node, ChainNodes chain
     changes.errorMessage = std::optional<QString>();
     changes.connectingDetail = isFailover ? std::optional<QString>(QStringLiteral("homeSwitchingNode"))
                                           : std::optional<QString>();
-    storeTransition(VpnStatus::connecting, std::nullopt, changes);
+    {
+        const RoadStep step("chain: announce connecting");
+        storeTransition(VpnStatus::connecting, std::nullopt, changes);
+    }
 
     const AttemptResult result = co_await attemptConnect(node, token);
     if (!alive || !m_chain.isCurrent(token))
@@ -277,6 +284,7 @@ std::optional<Server> VpnNotifier::pickConnectCandidate(const QSet<QString> &exc
 QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node, int token)
 {
     const AliveToken alive = aliveToken();
+    std::optional<RoadStep> setUp(std::in_place, "chain: attempt set-up");
     // Numbered before the engine start, so a session end parked meanwhile belongs to this attempt.
     const int attempt = ++m_attemptSeq;
     LoggerService::instance().i(
@@ -306,6 +314,7 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptConnect(Server node,
     const bool enhancedBlock = mode.enhancedBlock && user && user->isPaid();
     const std::shared_ptr<ProxyEngine> proxy = m_parts->proxy;
     const QStringList blocked = ref().read(blocklistServiceProvider)->domains();
+    setUp.reset();
     const bool started = co_await proxy->start(node, blocked, enhancedBlock, token, smartRoute);
     if (!alive)
         co_return AttemptResult::superseded;
@@ -343,21 +352,27 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
 
     std::optional<QString> tun2socks;
     std::optional<PlatformError> platformError;
+    std::optional<RoadStep> step(std::in_place, "tunnel: install folder");
     try {
         tun2socks = co_await proxy->tun2socksPath();
     } catch (const PlatformError &error) {
         platformError = error;
     }
+    step.reset();
     if (!alive)
         co_return AttemptResult::superseded;
     HostStart host{false, platformError};
     if (tun2socks) {
+        step.emplace("tunnel: startVpn");
         host = co_await startTunnelOnce(channel, mode, *tun2socks, node.ip);
+        step.reset();
         if (isBusy(host)) {
             LoggerService::instance().w(QStringLiteral("VpnConnect"),
                                         QStringLiteral("native startVpn busy — waiting for the previous worker"));
             for (int retry = 1; retry <= busyRetries && isBusy(host); ++retry) {
+                step.emplace("chain: busy host retry");
                 co_await waitOn(m_timers, busyRetryWait);
+                step.reset();
                 if (!alive)
                     co_return AttemptResult::superseded;
                 if (!m_chain.isCurrent(token))
@@ -386,18 +401,24 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
         co_return co_await endFailedStart(token, FailureCode::tunStartFailed, AttemptResult::tunFailed);
     listenForNativeTeardown();
 
+    step.emplace("chain: tunnel probe");
     ProbeResult probe = co_await proxy->probeTunnelDetailed();
+    step.reset();
     if (!alive)
         co_return AttemptResult::superseded;
     if (!m_chain.isCurrent(token))
         co_return co_await abandonChain(token);
     if (!probe.succeeded()) {
+        step.emplace("chain: probe retry pause");
         co_await waitOn(m_timers, probeRetryWait);
+        step.reset();
         if (!alive)
             co_return AttemptResult::superseded;
         if (!m_chain.isCurrent(token))
             co_return co_await abandonChain(token);
+        step.emplace("chain: tunnel probe");
         probe = co_await proxy->probeTunnelDetailed();
+        step.reset();
         if (!alive)
             co_return AttemptResult::superseded;
         if (!m_chain.isCurrent(token))
@@ -415,6 +436,7 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
         co_return proxyDown ? AttemptResult::xrayFailed : AttemptResult::tunnelDead;
     }
 
+    step.emplace("chain: statistics start");
     m_stats->setSampleListener([this, alive](std::optional<double> up, std::optional<double> down, qint64 totalUp,
                                              qint64 totalDown) {
         if (!alive || state().status() != VpnStatus::connected)
@@ -431,7 +453,9 @@ QCoro::Task<VpnNotifier::AttemptResult> VpnNotifier::attemptTunnel(Server node, 
     resetStallTracking();
     m_stats->start(proxy->countersReader());
     // The uplink of this connection: the network watch measures every change against it.
+    step.emplace("chain: uplink key");
     const std::optional<QString> uplinkKey = co_await channel->getUplinkKey();
+    step.reset();
     if (!alive)
         co_return AttemptResult::superseded;
     if (!m_chain.isCurrent(token))
@@ -451,7 +475,10 @@ void VpnNotifier::onAttemptConnected(const Server &node, int token, std::optiona
     changes.connectedSince = localNow();
     changes.connectedServer = std::optional<Server>(node);
     changes.connectingDetail = std::optional<QString>();
-    storeTransition(VpnStatus::connected, std::nullopt, changes);
+    {
+        const RoadStep step("chain: announce connected");
+        storeTransition(VpnStatus::connected, std::nullopt, changes);
+    }
     ref().notifier(selectedServerProvider).selectSilent(node);
     m_hasConnected = true;
     m_attemptState = AttemptState::connected;

@@ -7,6 +7,8 @@
 #include "services/xray_metrics_client.h"
 #include "utils/sleep_for.h"
 
+#include <platform/road_step.h>
+
 #include <QCoroProcess>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include <optional>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -150,7 +153,10 @@ QCoro::Task<QString> XrayService::extractTun2socks()
 QCoro::Task<bool> XrayService::start(Server server, QStringList blocklistDomains, bool enhancedBlock, int ownerToken,
                                      bool smartRoute)
 {
+    const RoadStep step("engine: start to SOCKS ready");
+    std::optional<RoadStep> portStep(std::in_place, "engine: metrics port");
     const std::optional<int> metricsPort = allocateMetricsPort(m_options.bindEphemeral);
+    portStep.reset();
     if (!metricsPort)
         addLog(QStringLiteral("[XrayService] no ephemeral port for the metrics endpoint — traffic counters will be "
                               "unavailable this session"));
@@ -181,6 +187,7 @@ QCoro::Task<XrayService::StartResult> XrayService::startOnce(const Server &serve
     }
     // The engine reads its configuration before it opens the SOCKS port, and one that never got so far
     // is stopped: either way the node's credentials need not stay on disk.
+    const RoadStep removal("engine: configuration removal");
     removeXrayConfig(m_options.configFolder);
     co_return result;
 }
@@ -189,7 +196,9 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
                                                           bool enhancedBlock, int ownerToken, bool smartRoute,
                                                           std::optional<int> metricsPort)
 {
+    std::optional<RoadStep> step(std::in_place, "engine: install folder");
     const QString program = co_await extractXray();
+    step.emplace("engine: configuration write");
     const WrittenXrayConfig config =
         writeXrayConfig(server, {blocklistDomains, enhancedBlock, metricsPort, smartRoute}, m_options.configFolder);
     if (m_options.runAs)
@@ -198,7 +207,10 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
         addLog(line);
     addLog(QStringLiteral("[XrayService] Starting Xray..."));
 
-    if (co_await portTaken()) {
+    step.emplace("engine: free-port check");
+    const bool portWasTaken = co_await portTaken();
+    step.reset();
+    if (portWasTaken) {
         const int reaped = reapOrphanProcesses();
         if (reaped > 0)
             addLog(QStringLiteral("[XrayService] SIGKILLed %1 of our own stray xray process(es) before re-checking port "
@@ -207,8 +219,11 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
                        .arg(xraySocksPort));
         bool taken = true;
         for (int check = 0; check < m_options.waits.portRechecks && taken; ++check) {
+            step.emplace("engine: port re-check pause");
             co_await sleepFor(m_options.waits.portRecheckPause);
+            step.emplace("engine: free-port check");
             taken = co_await portTaken();
+            step.reset();
         }
         if (taken) {
             addLog(QStringLiteral("[XrayService] Port 10808 is still in use after reaping our own strays — refusing to "
@@ -238,9 +253,11 @@ QCoro::Task<XrayService::StartResult> XrayService::launch(const Server &server, 
                              addLog(QStringLiteral("[XrayService] Xray exited during startup with code %1").arg(exitCode));
                      });
     captureOutput(process);
+    step.emplace("engine: process start");
     child.start();
     if (!co_await qCoro(child).waitForStarted())
         throw std::runtime_error(QStringLiteral("could not run %1: %2").arg(program, child.errorString()).toStdString());
+    step.reset();
     if (m_current) {
         QObject::disconnect(m_current->standardOutput);
         QObject::disconnect(m_current->standardError);
@@ -275,6 +292,7 @@ QCoro::Task<bool> XrayService::waitForSocksReady(std::shared_ptr<Attempt> attemp
 {
     const QDeadlineTimer deadline(m_options.waits.readinessDeadline);
     while (!deadline.hasExpired() && m_current && !attempt->exited) {
+        std::optional<RoadStep> step(std::in_place, "engine: readiness try");
         if (co_await m_options.connect(QHostAddress(QHostAddress::LocalHost), xraySocksPort,
                                        m_options.waits.readinessConnect)) {
             addLog(QStringLiteral("[XrayService] SOCKS ready"));
@@ -282,6 +300,7 @@ QCoro::Task<bool> XrayService::waitForSocksReady(std::shared_ptr<Attempt> attemp
         }
         if (attempt->exited)
             break;
+        step.emplace("engine: pause between readiness tries");
         co_await sleepFor(m_options.waits.readinessPause);
     }
     co_return false;

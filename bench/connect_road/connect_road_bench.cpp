@@ -4,7 +4,8 @@
 // written as the client writes it, from its start until its SOCKS port accepts; tun2socks, with the
 // arguments the client gave it, from its start until its device exists. Press-to-clean: from the
 // disconnect command until the namespace's routes, links, addresses and nftables ruleset are as they
-// were before the connect.
+// were before the connect. The client runs with its road trace on, so each connect is also laid out
+// step by step (see road_breakdown.h).
 
 #include "common/connect_road_waits.h"
 #include "common/standin_configuration.h"
@@ -13,6 +14,9 @@
 #include "fixtures/demo_backend/demo_backend_process.h"
 #include "linux/proc_leftover_processes.h"
 #include "netns_test.h"
+#include "road_breakdown.h"
+
+#include <platform/road_step.h>
 
 #include <benchmark/benchmark.h>
 
@@ -68,12 +72,17 @@ struct Road {
     QString node;
     std::string before;
     QStringList tun2socksArguments;
+    qint64 pressUs = 0;
+    qint64 connectedUs = 0;
+    bench::RoadBreakdown breakdown;
 
     Road()
     {
         backend.start(60000);
         before = networkState();
-        host.emplace(test::DrivenMarvu::Settings{MARVU_CONNECT_HOST, folder.path(), backend.clientEnvironment(), {}});
+        QProcessEnvironment trace;
+        trace.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("marvu.road.debug=true"));
+        host.emplace(test::DrivenMarvu::Settings{MARVU_CONNECT_HOST, folder.path(), backend.clientEnvironment(), trace});
         host->start(60s);
         if (host->command(QStringLiteral("login demo demo-pass"), 120s) != QStringLiteral("ok"))
             throw std::runtime_error("no sign-in:\n" + host->log().toStdString());
@@ -86,10 +95,12 @@ struct Road {
     {
         QElapsedTimer timer;
         timer.start();
+        pressUs = RoadStep::nowMicroseconds();
         host->command(QStringLiteral("connect ") + node, 30s);
         const std::optional<DrivenState> state = host->waitForState(
             [](const DrivenState &next) { return next.status == QLatin1String("connected") || next.status == QLatin1String("error"); }, 120s);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        connectedUs = RoadStep::nowMicroseconds();
         if (!state || state->status != QLatin1String("connected"))
             throw std::runtime_error("no connect: " + (state ? state->error.toStdString() : std::string("no answer")));
         if (tun2socksArguments.isEmpty())
@@ -107,6 +118,8 @@ struct Road {
                 throw std::runtime_error("the namespace never came back to its state before the connect");
             QThread::usleep(500);
         }
+        // The connect's trace lines are all written by now.
+        breakdown.addConnect(pressUs, connectedUs, host->log());
         return double(timer.nsecsElapsed()) / 1e6;
     }
 
@@ -118,6 +131,7 @@ struct Road {
                                         {QStringLiteral("run"), QStringLiteral("-c"), configuration}, socksAccepts);
         const double tun2socks = readinessOf(host->hostFolder() + QStringLiteral("/tun2socks"), tun2socksArguments,
                                              [] { return ::if_nametoindex("marvu") != 0; });
+        breakdown.addFloor(xray, tun2socks);
         return xray + tun2socks;
     }
 };
@@ -142,6 +156,8 @@ void BM_PressToConnected(benchmark::State &state)
     }
     bench::reportAgainstFloor(state, "connected_ms", connected, "standins_ready_ms", floor);
     state.counters["disconnect_to_clean_ms"] = cleaned / double(state.iterations());
+    state.counters["over_required_ms"] = road().breakdown.requiredOverFloorMs();
+    state.counters["over_ours_ms"] = road().breakdown.oursOverFloorMs();
 }
 BENCHMARK(BM_PressToConnected)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -158,6 +174,7 @@ int main(int argc, char **argv)
     marvu::bench::printConnectRoadWaits();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    marvu::road().breakdown.print();
     benchmark::Shutdown();
     return 0;
 }
