@@ -31,6 +31,9 @@
 
 namespace marvu::test {
 
+// A connect probe that got no answer in time.
+inline const ProbeResult timedOut{ProbeFailure::timeout, std::nullopt};
+
 // A signed-in user, three Japanese nodes and one American on distinct loopback addresses, a host
 // that starts and stops tunnels, and a proxy engine that starts and probes well, unless a test
 // scripts otherwise. Timers run in virtual time; the backend answers over real loopback sockets.

@@ -13,8 +13,6 @@ namespace {
 
 using Step = ScriptedProxyEngine::Step;
 
-const ProbeResult timedOut{ProbeFailure::timeout, std::nullopt};
-
 TEST_F(ConnectChainTest, ADeadFirstNodeFailsOverToTheNextOfItsCountry)
 {
     m_engine->scriptConnectProbes("jp-1", {timedOut});

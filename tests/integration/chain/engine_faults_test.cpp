@@ -22,8 +22,6 @@ namespace {
 
 using Step = ScriptedProxyEngine::Step;
 
-const ProbeResult timedOut{ProbeFailure::timeout, std::nullopt};
-
 class EngineFaultsTest : public ConnectChainTest {
 protected:
     QList<RecordedRequest> confirmations(const QString &sessionId) const

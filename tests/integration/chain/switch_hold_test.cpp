@@ -12,8 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const ProbeResult timedOut{ProbeFailure::timeout, std::nullopt};
-
 // What the host is asked while the client changes its own tunnel: a stop that says it is a switch holds
 // traffic on the host until a tunnel is up again; a plain stop lets go of it.
 class SwitchHoldTest : public ConnectChainTest {

@@ -1,6 +1,7 @@
 #include "fixtures/fake_backend/closed_port.h"
 #include "fixtures/fake_backend/fake_backend.h"
 #include "fixtures/stores/in_memory_secure_store.h"
+#include "integration/mirrors/api_base.h"
 #include "services/mirror_markers.h"
 #include "services/mirror_service.h"
 #include "services/qt_http_client.h"
@@ -23,14 +24,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using marvu::test::apiBase;
+
 constexpr std::chrono::milliseconds Stagger{100};
 // Only a hanging mirror reaches it, even on a machine loaded many times over.
 constexpr std::chrono::milliseconds AttemptTimeout{2000};
-
-QString apiBase(const QUrl &origin)
-{
-    return origin.toString() + QStringLiteral("/api/v1");
-}
 
 enum class Kind { RacedRead, WalkedRead, Write };
 

@@ -4,6 +4,7 @@
 #include "fixtures/signing/signed_mirror_list.h"
 #include "fixtures/signing/test_signing_key.h"
 #include "fixtures/stores/in_memory_secure_store.h"
+#include "integration/mirrors/api_base.h"
 #include "services/mirror_service.h"
 #include "services/qt_http_client.h"
 #include "support/qstring_printer.h"
@@ -22,14 +23,11 @@ using test::runTask;
 
 namespace {
 
+using marvu::test::apiBase;
+
 const QString Y1 = QStringLiteral("https://y1.example/api/v1");
 const QString Y2 = QStringLiteral("https://y2.example/api/v1");
 const QString MirrorsPath = QStringLiteral("/api/v1/config/mirrors");
-
-QString apiBase(const QUrl &origin)
-{
-    return origin.toString() + QStringLiteral("/api/v1");
-}
 
 // Counts the requests it passes on, to tell which route a refresh took.
 class CountingClient final : public HttpClient {

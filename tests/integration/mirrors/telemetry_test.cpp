@@ -4,6 +4,7 @@
 #include "fixtures/signing/signed_mirror_list.h"
 #include "fixtures/signing/test_signing_key.h"
 #include "fixtures/stores/in_memory_secure_store.h"
+#include "integration/mirrors/api_base.h"
 #include "services/telemetry_service.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
@@ -21,12 +22,9 @@ using test::runTask;
 
 namespace {
 
-const QString CrashReports = QStringLiteral("/api/v1/crash-reports");
+using marvu::test::apiBase;
 
-QString apiBase(const QUrl &origin)
-{
-    return origin.toString() + QStringLiteral("/api/v1");
-}
+const QString CrashReports = QStringLiteral("/api/v1/crash-reports");
 
 std::vector<std::string> keysOf(const Json &object)
 {

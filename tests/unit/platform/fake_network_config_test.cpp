@@ -10,7 +10,7 @@
 namespace marvu {
 namespace {
 
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 // The session's tests lean on the fake answering as the kernel does; these are the answers they use.
 TEST(FakeNetworkConfigTest, AnswersAsTheKernelDoesAndFollowsItsScript)

@@ -12,13 +12,13 @@
 namespace marvu {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-using testing::UnorderedElementsAre;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 // Leftovers are copies of the stand-in tun2socks (told not to make a device), in an install folder and in
 // a neighbour whose name begins with the install folder's name.
-class ProcLeftoverProcessesTest : public testing::Test {
+class ProcLeftoverProcessesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ TEST_F(ProcLeftoverProcessesTest, FindsProcessesByExactPathEvenAfterTheBinaryWas
     EXPECT_THAT(leftovers.find(installed().toStdString()), ElementsAre(leftover.processId()));
 
     const std::string self = QFileInfo("/proc/self/exe").symLinkTarget().toStdString();
-    EXPECT_THAT(leftovers.find(self), testing::Not(testing::Contains(getpid())));
+    EXPECT_THAT(leftovers.find(self), ::testing::Not(::testing::Contains(getpid())));
 }
 
 TEST_F(ProcLeftoverProcessesTest, EndsPoliteOnesBySignalAndStubbornOnesByForce)

@@ -9,11 +9,11 @@
 namespace marvu {
 namespace {
 
-using testing::ElementsAre;
-using testing::HasSubstr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 // A resolvectl stand-in that records its arguments, one call a line, then runs the given shell line.
-class ResolvectlDnsConfigTest : public testing::Test {
+class ResolvectlDnsConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Tools are shell scripts that report through files in a folder of their own.
-class SystemToolTest : public testing::Test {
+class SystemToolTest : public ::testing::Test {
 protected:
     std::string writeTool(const QString &body) const
     {

@@ -1,3 +1,4 @@
+#include "ignore_changes.h"
 #include "state/future_provider.h"
 #include "state/provider_container.h"
 #include "state/provider_family.h"
@@ -13,12 +14,7 @@ using marvu::ProviderContainer;
 using marvu::ProviderFamily;
 using marvu::Ref;
 using marvu::test::flushMicrotasks;
-
-namespace {
-
-const auto ignoreChanges = [](const auto &, const auto &) {};
-
-}  // namespace
+using marvu::test::ignoreChanges;
 
 TEST(ProviderFamily, EachKeyHasItsOwnStateAndIsDisposedOnItsOwn)
 {

@@ -1,4 +1,5 @@
 #include "counter_notifier.h"
+#include "ignore_changes.h"
 #include "scripted_loads.h"
 #include "state/future_provider.h"
 #include "state/notifier_provider.h"
@@ -19,6 +20,7 @@ using marvu::ProviderContainer;
 using marvu::Ref;
 using marvu::test::CounterNotifier;
 using marvu::test::flushMicrotasks;
+using marvu::test::ignoreChanges;
 using marvu::test::ScriptedLoads;
 
 namespace {
@@ -30,8 +32,6 @@ QString describe(const AsyncValue<int> &value)
     const QString data = value.hasValue() ? QString::number(value.value()) : QString();
     return value.isLoading() ? ("loading " + data).trimmed() : "data " + data;
 }
-
-const auto ignoreChanges = [](const auto &, const auto &) {};
 
 auto describeInto(QStringList &heard)
 {

@@ -1,3 +1,4 @@
+#include "palette_of.h"
 #include "theme/app_palette.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
@@ -8,6 +9,8 @@
 
 namespace marvu {
 namespace {
+
+using test::paletteOf;
 
 QColor rgb(QRgb value)
 {
@@ -20,11 +23,6 @@ struct ColourRow {
     QColor light;
     QColor dark;
 };
-
-const AppPalette &paletteOf(const AppTheme &theme)
-{
-    return *theme.extension<AppPalette>();
-}
 
 TEST(AppTheme, EveryColourOfBothThemesMatchesTheTable)
 {

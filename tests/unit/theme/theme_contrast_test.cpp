@@ -1,3 +1,4 @@
+#include "palette_of.h"
 #include "theme/app_palette.h"
 #include "theme/app_theme.h"
 
@@ -11,6 +12,8 @@
 
 namespace marvu {
 namespace {
+
+using test::paletteOf;
 
 double channel(double value)
 {
@@ -27,11 +30,6 @@ double contrast(const QColor &a, const QColor &b)
     const double lighter = std::max(luminance(a), luminance(b));
     const double darker = std::min(luminance(a), luminance(b));
     return (lighter + 0.05) / (darker + 0.05);
-}
-
-const AppPalette &paletteOf(const AppTheme &theme)
-{
-    return *theme.extension<AppPalette>();
 }
 
 // Normal text needs 4.5:1; large text (18 px bold and up) and icons need 3:1.
