@@ -2,6 +2,7 @@
 viewer, log out, and the feedback form (a rating and a feature wish)."""
 
 from harness import BUTTON_ROLES, ClientCase, eventually
+from harness.screen import Atspi
 
 
 class Settings(ClientCase):
@@ -82,6 +83,17 @@ class LogOut(ClientCase):
         self.client.restart()
         self.screen.wait_for("Sign In")
         self.assertFalse(self.screen.shows(name="Home", roles={"page tab"}))
+
+    def test_enter_on_log_out_ends_the_session(self):
+        self.sign_in_to_home("demo", "demo-pass")
+        self.screen.press("Me")
+        log_out = self.screen.scroll_to("Log Out", roles=BUTTON_ROLES)
+        # A plain button of one screen: Enter presses it, as Space does.
+        log_out.focus()
+        eventually("Log Out to have the keyboard focus", lambda: log_out.states().contains(Atspi.StateType.FOCUSED))
+        self.screen.key("Return")
+        self.screen.wait_for("Sign In")
+        self.backend.wait_for_request("POST", "/api/v1/auth/logout")
 
 
 class Feedback(ClientCase):
