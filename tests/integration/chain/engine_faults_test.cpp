@@ -259,8 +259,10 @@ TEST_F(EngineFaultsTest, SigningOutWhileConnectedIsAUserDisconnect)
     runTask(m_container->notifier(authProvider).logout());
     advance(10s);
 
-    EXPECT_EQ(state().status(), VpnStatus::disconnected);
-    for (const VpnTransition &transition : state().transitions())
+    // Kept whole: a loop over the transitions of a temporary state would read freed memory.
+    const auto ended = state();
+    EXPECT_EQ(ended.status(), VpnStatus::disconnected);
+    for (const VpnTransition &transition : ended.transitions())
         EXPECT_NE(transition.to, VpnStatus::error) << transition.reason.value_or(QString()).toStdString();
     ASSERT_TRUE(pump([this] { return !sessionEnds("s-1").isEmpty(); }));
     EXPECT_EQ(endBody("s-1")["disconnectReason"], "USER");
