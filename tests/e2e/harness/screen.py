@@ -101,6 +101,12 @@ class Item:
     def enabled(self):
         return self.states().contains(Atspi.StateType.ENABLED)
 
+    @property
+    def pressable(self):
+        """Enabled and with an action: the controls of a page being taken down lose their actions first."""
+        action = self.node.get_action_iface()
+        return self.enabled and action is not None and action.get_n_actions() > 0
+
     def text(self):
         """The item's own text: its editable or static text, else its name."""
         interface = self.node.get_text_iface()
@@ -220,10 +226,10 @@ class Screen:
         return self.wait_for(name, BUTTON_ROLES, timeout=timeout)
 
     def press(self, name, timeout=PATIENCE_S):
-        """Presses the showing control of that name once it is there and enabled."""
+        """Presses the showing control of that name once it is there, enabled and pressable."""
         try:
             item = eventually("%r to be pressable" % name,
-                              lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.enabled), None),
+                              lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.pressable), None),
                               timeout)
         except NotFound as error:
             raise NotFound("%s; showing: %s" % (error, self.describe())) from None
