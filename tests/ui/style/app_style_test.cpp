@@ -55,27 +55,15 @@ protected:
     }
 
     // A screen reader's press, Return or Enter: the ways a button is pressed besides a click and Space.
-    enum class Way { Reader, Return, Enter };
-    static constexpr Way ways[] = {Way::Reader, Way::Return, Way::Enter};
-    static const char *nameOf(Way way)
-    {
-        switch (way) {
-        case Way::Reader:
-            return "reader";
-        case Way::Return:
-            return "Return";
-        case Way::Enter:
-            return "Enter";
-        }
-        return "";
-    }
-    static void act(QQuickItem *item, Way way)
-    {
-        if (way == Way::Reader)
-            press(item);
-        else
-            pressKey(item, way == Way::Return ? Qt::Key_Return : Qt::Key_Enter);
-    }
+    struct Way {
+        const char *name;
+        void (*act)(QQuickItem *);
+    };
+    static constexpr Way ways[] = {
+        {"reader", [](QQuickItem *item) { press(item, QAccessibleActionInterface::pressAction()); }},
+        {"Return", [](QQuickItem *item) { pressKey(item, Qt::Key_Return); }},
+        {"Enter", [](QQuickItem *item) { pressKey(item, Qt::Key_Enter); }},
+    };
 
     // The first button in the item's visual tree, of that object name unless the name is empty.
     static QQuickItem *buttonIn(QQuickItem *item, QLatin1String name)
@@ -95,12 +83,12 @@ protected:
 TEST_F(AppStyle, APressOrEnterClicksEachButtonLikeControlOnce)
 {
     for (const char *control : {"AbstractButton", "Button", "RoundButton", "ToolButton", "TabButton", "ItemDelegate", "MenuItem"}) {
-        for (const Way way : ways) {
-            SCOPED_TRACE(std::string(control) + " " + nameOf(way));
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(control) + " " + way.name);
             auto item = create(QString::fromLatin1(control), QStringLiteral("text: \"Go\""));
             ASSERT_TRUE(item);
             QSignalSpy clicked(item.get(), SIGNAL(clicked()));
-            act(item.get(), way);
+            way.act(item.get());
             EXPECT_EQ(clicked.count(), 1);
         }
     }
@@ -128,9 +116,9 @@ TEST_F(AppStyle, PressingTheCurrentTabKeepsItCurrent)
     ASSERT_TRUE(bar) << component.errorString().toStdString();
     auto *home = qvariant_cast<QQuickItem *>(bar->property("currentItem"));
     ASSERT_TRUE(home);
-    for (const Way way : ways) {
-        SCOPED_TRACE(nameOf(way));
-        act(home, way);
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        way.act(home);
         EXPECT_TRUE(home->property("checked").toBool());
         EXPECT_EQ(bar->property("currentIndex").toInt(), 0);
     }
@@ -187,10 +175,10 @@ TEST_F(AppStyle, TheAppsOwnButtonsAnswerAPressOnce)
         ASSERT_TRUE(root) << component.errorString().toStdString();
         QQuickItem *button = buttonIn(root.get(), QLatin1String(test.button));
         ASSERT_TRUE(button);
-        for (const Way way : ways) {
-            SCOPED_TRACE(nameOf(way));
+        for (const Way &way : ways) {
+            SCOPED_TRACE(way.name);
             root->setProperty("acted", 0);
-            act(button, way);
+            way.act(button);
             EXPECT_EQ(root->property("acted").toInt(), 1);
         }
     }
