@@ -26,6 +26,8 @@ AbstractButton {
             color: AppThemeX.palette.shadow
             radius: 16
             blur: 12
+            // The card below hides the shadow under it.
+            covered: Qt.rect(-x, -y, parent.width, parent.height)
         }
 
         Rectangle {

@@ -2,7 +2,8 @@
 // machine without a GPU): CPU of the marvu process (all its threads, as a share of one core) and the
 // frames its window draws a second, on Home before and after connecting, on the Me tab (nothing
 // moves there), covered by another window that holds the keyboard, and minimised. Frames are counted
-// from Qt Quick's own per-frame log line (qt.scenegraph.time.renderloop), CPU from /proc/<pid>/stat.
+// from Qt Quick's own per-frame log line (qt.scenegraph.time.renderloop), CPU from the scheduler's
+// per-thread counts.
 // marvu runs with the driven module (sign-in and connect through its notifiers), the demo backend and
 // the stand-in engines, in the private network namespace bench/idle/run makes. It starts as a user
 // who has seen the introduction and chosen a store, so sign-in leads to Home; the display has no
@@ -21,8 +22,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,17 +78,22 @@ void waitFor(const std::function<bool()> &done, const char *what)
     }
 }
 
-// CPU time of a process, its own and all its threads', in seconds.
+// CPU time of a process's threads, in seconds, from the scheduler's nanosecond counts: /proc/<pid>/stat
+// counts in clock ticks of 10 ms, too coarse for a still scene (one tick in a round is 0.17 %). A
+// thread that ends between two readings takes its time with it; an idle client starts and ends none.
 double cpuSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no /proc stat for marvu");
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();  // utime, stime
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        throw std::runtime_error("no /proc tasks for process " + std::to_string(pid));
+    double nanoseconds = 0;
+    for (const QString &thread : threads) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return nanoseconds / 1e9;
 }
 
 // The X server's process, for its share of the drawing: the Xvfb that serves our display (xvfb-run

@@ -6,13 +6,13 @@ import Marvu
 // The three tabs, Home, Plans and Me, all kept loaded so switching never rebuilds a page, over a
 // bottom bar whose labels always show. Home is made before the shell's first frame; Plans and Me are
 // made in slices between the frames after it, so they do not hold that frame back. A page that
-// cannot be loaded leaves a plain notice in its place.
-Rectangle {
+// cannot be loaded leaves a plain notice in its place. It has no background of its own: the window's
+// clear colour is the page background, and without a GPU a rectangle filling the window would cost
+// every frame another pass over all its pixels.
+Item {
     id: shell
 
     property alias viewModel: vm
-
-    color: AppThemeX.pageBackground
 
     MainShellModel {
         id: vm
