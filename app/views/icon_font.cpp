@@ -8,6 +8,10 @@ namespace marvu {
 QString loadIconFont()
 {
     static const QString family = [] {
+        // Debian's fonts-material-design-icons-iconfont has the same family, as WOFF2 among others; of
+        // faces alike the one registered last answers for the family. Reading the system's fonts in
+        // first makes that the shipped one, which needs no decompression on each thread that draws.
+        QFontDatabase::families();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();

@@ -18,6 +18,12 @@ Item {
         id: vm
     }
 
+    FirstFrameWatch {
+        id: firstFrame
+
+        window: shell.Window.window
+    }
+
     // Snack messages stand above the tab bar while the shell is on show.
     Binding {
         target: AppHosts.snackbar
@@ -42,6 +48,7 @@ Item {
             id: loader
 
             anchors.fill: parent
+            active: !tab.later || firstFrame.passed
             asynchronous: tab.later
             source: tab.page
         }

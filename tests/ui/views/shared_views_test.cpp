@@ -3,6 +3,7 @@
 #include "main/app_root_view.h"
 #include "theme/app_theme.h"
 #include "theme/app_theme_x.h"
+#include "views/first_frame_watch.h"
 #include "views/icon_font.h"
 #include "views/image_network_factory.h"
 #include "views/qml_dialog_presenter.h"
@@ -228,6 +229,24 @@ TEST_F(SharedViews, IconFontShipsWithTheApplicationAndDrawsGlyphs)
     ASSERT_TRUE(icon);
     // One ligature glyph, not the word spelled out.
     EXPECT_LE(icon->property("contentWidth").toReal(), 24.0);
+}
+
+TEST_F(SharedViews, FirstFrameWatchPassesAtTheWindowsNextFrameAndStaysPassed)
+{
+    FirstFrameWatch watch;
+    QSignalSpy passed(&watch, &FirstFrameWatch::passedChanged);
+    EXPECT_FALSE(watch.passed()) << "no window, no frame";
+    watch.setWindow(&window);
+    EXPECT_FALSE(watch.passed()) << "frames before the window was given do not count";
+    window.update();
+    ASSERT_TRUE(passed.wait(5000));
+    EXPECT_TRUE(watch.passed());
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    ASSERT_TRUE(frames.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watch.passed());
+    EXPECT_EQ(passed.count(), 1) << "later frames change nothing";
 }
 
 TEST_F(SharedViews, MarkdownBodyIsBodyMediumAndAFailedHttpImageShowsTheFallback)
