@@ -170,8 +170,10 @@ TEST_F(UpdateCycleTest, AMissingInstallerAnswersSpawnFailedAndTheHostStays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return reportLines().filter("launchUpdater=").size() == 1; }, kPatienceMs));
     EXPECT_TRUE(reportLines().contains("launchUpdater=error(SPAWN_FAILED, Could not spawn updater)"))
         << reportLines().join('\n').toStdString();
-    // Without the installer the host's window stays until the probe closes it, after every answer.
-    ASSERT_TRUE(host.waitForFinished(kPatienceMs));
+    // Without the installer the host's window stays until the probe closes it, after every answer. The
+    // wait above runs the event loop, so the host may have been seen ending already: waitForFinished
+    // would then answer false.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.state() == QProcess::NotRunning; }, kPatienceMs));
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_EQ(starts(), 1);
     EXPECT_FALSE(fs::exists(install / ".updates/updater.log"));
