@@ -15,6 +15,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import accessibility_bus  # noqa: E402
 import atspi_press  # noqa: E402
 
 # Generous: the machine may be loaded. Nothing here measures speed.
@@ -131,7 +132,7 @@ def check_sheet(gallery, sheet, expected, to_press, printed):
 
 def main():
     gallery = sys.argv[1]
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    bus = accessibility_bus.start()
     try:
         for sheet in SHEETS:
             check_sheet(gallery, *sheet)

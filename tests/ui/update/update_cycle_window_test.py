@@ -28,6 +28,7 @@ import zipfile
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import accessibility_bus  # noqa: E402
 from atspi_press import press  # noqa: E402
 
 # Generous: the machine may be loaded. Nothing here measures speed.
@@ -136,7 +137,7 @@ def main():
     demo_log_path = os.path.join(work, "demo.log")
     demo_log = open(demo_log_path, "w")
     demo, variables = start_demo_backend(demo_program, folder, demo_log)
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    bus = accessibility_bus.start()
     program = os.path.join(folder, "marvu")
     try:
         origin = variables["MARVU_API_BASE"][: -len("/api/v1")]
