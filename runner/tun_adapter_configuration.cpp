@@ -28,11 +28,6 @@ const std::vector<IpAddress> &dnsServers()
     return servers;
 }
 
-bool installed(const NetStatus &status)
-{
-    return status.ok() || status.kind() == NetErrorKind::AlreadyExists;
-}
-
 }  // namespace
 
 TunAdapterConfiguration::TunAdapterConfiguration(NetworkConfig &network, DnsConfig &dns, Ipv6LeakGuard &leakGuard,
@@ -59,7 +54,7 @@ TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(in
     step.emplace("host: IPv4 address");
     const NetStatus v4Address = m_network.addAddress(interfaceIndex, tunAddress(IpFamily::V4), tunPrefixLength(IpFamily::V4));
     step.reset();
-    if (!installed(v4Address))
+    if (!v4Address.installed())
         return {kStepAssignIp, v4Address.errorNumber()};
     waitForAddress(interfaceIndex, tunAddress(IpFamily::V4), sleep);
     step.emplace("host: IPv4 default routes");
@@ -71,7 +66,7 @@ TunAdapterConfiguration::Outcome TunAdapterConfiguration::configureTunAdapter(in
     step.emplace("host: IPv6 address");
     const NetStatus v6Address = m_network.addAddress(interfaceIndex, tunAddress(IpFamily::V6), tunPrefixLength(IpFamily::V6));
     step.reset();
-    if (!installed(v6Address)) {
+    if (!v6Address.installed()) {
         enableIpv6LeakGuard();
         return {};
     }
@@ -126,7 +121,7 @@ NetStatus TunAdapterConfiguration::addRouteWithRetries(const RouteRow &row, cons
             sleep(delay);
         }
         status = m_network.addRoute(row);
-        if (installed(status))
+        if (status.installed())
             return NetStatus::success();
         if (status.kind() != NetErrorKind::NotReady)
             return status;

@@ -8,15 +8,6 @@
 #include <algorithm>
 
 namespace marvu {
-namespace {
-
-bool installed(const NetStatus &status)
-{
-    return status.ok() || status.kind() == NetErrorKind::AlreadyExists;
-}
-
-}  // namespace
-
 VpnRoutes::VpnRoutes(NetworkConfig &network, HostResolver &resolver, NativeVpnState &state)
     : m_network(network), m_resolver(resolver), m_state(state)
 {
@@ -33,7 +24,7 @@ bool VpnRoutes::installVpsBypassRoute(const IpAddress &vpsIp)
     if (!uplink)
         return false;
     const RouteRow row = hostBypassRoute(*uplink, vpsIp, kBypassMetric);
-    if (!installed(m_network.addRoute(row)))
+    if (!m_network.addRoute(row).installed())
         return false;
     std::lock_guard lock(m_state.lock);
     m_state.vpsBypassRoute = row;
@@ -77,7 +68,7 @@ int VpnRoutes::addUpdateBypassRoutes(const std::vector<std::string> &mirrorUrls)
             if (!uplink)
                 continue;
             const RouteRow row = hostBypassRoute(*uplink, address, kBypassMetric);
-            if (!installed(m_network.addRoute(row)))
+            if (!m_network.addRoute(row).installed())
                 continue;
             std::lock_guard lock(m_state.lock);
             m_state.updateBypassRoutes.push_back(row);
@@ -139,7 +130,7 @@ int VpnRoutes::restoreBypassRoutes()
     int restored = 0;
     for (const RouteRow &lost : missing) {
         const RouteRow row = hostBypassRoute(*uplink, lost.destination, kBypassMetric);
-        if (!installed(m_network.addRoute(row)))
+        if (!m_network.addRoute(row).installed())
             continue;
         ++restored;
         std::lock_guard lock(m_state.lock);

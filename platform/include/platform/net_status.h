@@ -24,6 +24,8 @@ public:
     bool ok() const { return m_errorNumber == 0; }
     int errorNumber() const { return m_errorNumber; }
     NetErrorKind kind() const;
+    // Done now, or the object was there already.
+    bool installed() const { return ok() || kind() == NetErrorKind::AlreadyExists; }
     // "add route 0.0.0.0/1 dev 7: No such device (errno 19)"; empty on success.
     const std::string &message() const { return m_message; }
 
