@@ -60,7 +60,8 @@ class Connection(ClientCase):
         self.screen.wait_for(CONNECTED, timeout=120)
         self.screen.wait_for("Frankfurt", roles={"push button"})
         self.assertEqual(session_node_ids(self.backend), [first["body"]["nodeId"], "de-fra-1"])
-        [ended] = self.backend.requests("PATCH", "/api/v1/sessions/%s/end" % first_session_id(self.backend))
+        # The old session's end is reported on its own road: it may come after the new one is up.
+        [ended] = self.backend.wait_for_request("PATCH", "/api/v1/sessions/%s/end" % first_session_id(self.backend))
         self.assertEqual(ended["body"]["disconnectReason"], "NODE_SWITCH")
 
     def open_server_list(self):
