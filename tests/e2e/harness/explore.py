@@ -12,17 +12,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from harness.screen import walk  # noqa: E402
 from harness.session import Session, own_x_server_folders  # noqa: E402
 
 
 def dump(session):
-    application = session.screen.application()
-    for node, depth in walk(application):
-        try:
-            print("%s%s %r" % ("  " * depth, node.get_role_name(), node.get_name()))
-        except Exception:
-            pass
+    for item in session.screen.items():
+        print("%s%s %r" % ("  " * item.depth, item.role, item.name))
 
 
 def main():

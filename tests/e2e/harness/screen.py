@@ -11,6 +11,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+from .tree import Tree  # noqa: E402
+
 # Generous: a loaded two-core machine may take long; nothing here measures speed.
 PATIENCE_S = 60
 POLL_S = 0.2
@@ -19,6 +21,7 @@ POLL_S = 0.2
 BUS_CALL_TIMEOUT_MS = 10000
 BUS_STARTUP_TIMEOUT_MS = 30000
 Atspi.set_timeout(BUS_CALL_TIMEOUT_MS, BUS_STARTUP_TIMEOUT_MS)
+_TREE = Tree(BUS_CALL_TIMEOUT_MS)
 
 BUTTON_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "list item", "menu item",
                 "page tab", "switch"}
@@ -46,41 +49,41 @@ def eventually(what, probe, timeout=PATIENCE_S):
         time.sleep(POLL_S)
 
 
-def _showing(node):
-    states = node.get_state_set()
-    return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.VISIBLE)
-
-
-def walk(node, depth=0):
-    """Every showing item below node, depth first, with its depth."""
-    try:
-        count = node.get_child_count()
-    except Exception:
-        return
-    for index in range(count):
-        try:
-            child = node.get_child_at_index(index)
-            if child is None or not _showing(child):
-                continue
-        except Exception:
-            continue
-        yield child, depth
-        yield from walk(child, depth + 1)
-
-
 class Item:
-    """One showing item of the window."""
+    """One showing item of the window: its role and name as the window was read, the rest asked of the
+    client when asked for here."""
 
-    def __init__(self, node):
-        self.node = node
+    def __init__(self, shown, parent_node):
+        self._shown = shown
+        self._parent_node = parent_node
+        self._node = None
 
     @property
     def name(self):
-        return self.node.get_name() or ""
+        return self._shown.name
 
     @property
     def role(self):
-        return self.node.get_role_name()
+        return self._shown.role
+
+    @property
+    def depth(self):
+        return self._shown.depth
+
+    @property
+    def node(self):
+        """The item as the accessibility library holds it, found again where it was read."""
+        if self._node is None:
+            parent = self._parent_node()
+            node = parent.get_child_at_index(self._shown.index)
+            if node is None or node.path != self._shown.path:
+                # Items came or went before it since: looked for by its path among the parent's children.
+                node = next((child for child in map(parent.get_child_at_index, range(parent.get_child_count()))
+                             if child is not None and child.path == self._shown.path), None)
+            if node is None:
+                raise NotFound("%s %r went away" % (self.role, self.name))
+            self._node = node
+        return self._node
 
     @property
     def description(self):
@@ -189,7 +192,11 @@ class Screen:
         application = self.application()
         if application is None:
             return []
-        return [Item(node) for node, _ in walk(application)]
+        items = {}
+        for shown in _TREE.showing(application):
+            parent = items.get(shown.parent)
+            items[shown] = Item(shown, (lambda parent=parent: parent.node) if parent else (lambda: application))
+        return list(items.values())
 
     def find(self, name=None, roles=None, contains=None):
         """The showing items matching every criterion given (exact name, role set, name substring)."""

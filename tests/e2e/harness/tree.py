@@ -1,0 +1,113 @@
+"""The showing part of an application's accessibility tree, read in a few round trips.
+
+A screen reader's library asks for one child, one state, one name at a time, and every question waits for
+its answer: a screen of a hundred items (the hidden pages of the other tabs among them) took a few hundred
+round trips for each look. Here each level of the tree is asked at once, the questions going out
+together over a connection of our own to the same bus, so a look costs two round trips per level.
+"""
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+_SHOWING, _VISIBLE = int(Atspi.StateType.SHOWING), int(Atspi.StateType.VISIBLE)
+
+
+class Shown:
+    """One showing item as it was when read: where it sits (its parent, a Shown or None for the
+    application, and its index there), its object path, role, name and depth."""
+
+    def __init__(self, parent, index, path, role, name, depth):
+        self.parent, self.index, self.path = parent, index, path
+        self.role, self.name, self.depth = role, name, depth
+
+
+class Tree:
+    """Reads the showing items of applications on the accessibility bus."""
+
+    def __init__(self, call_timeout_ms):
+        self.call_timeout_ms = call_timeout_ms
+        self._connection = None
+
+    def showing(self, application):
+        """Every showing item below the application, depth first, as Shown."""
+        bus_name = application.app.bus_name
+        children = {None: []}
+        level = [(None, application.path, -1)]
+        while level:
+            listed = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetChildren", None) for _, path, _ in level])
+            candidates = []
+            for (parent, _, depth), answer in zip(level, listed):
+                if not isinstance(answer, Exception):
+                    candidates += [(parent, index, path, depth + 1) for index, (_, path) in enumerate(answer[0])]
+            states = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetState", None) for _, _, path, _ in candidates])
+            shown = [candidate for candidate, state in zip(candidates, states)
+                     if not isinstance(state, Exception) and _is_showing(state[0])]
+            details = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetRole", None) for _, _, path, _ in shown]
+                                    + [(path, PROPERTIES, "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))
+                                       for _, _, path, _ in shown])
+            level = []
+            for number, (parent, index, path, depth) in enumerate(shown):
+                role, name = details[number], details[len(shown) + number]
+                if isinstance(role, Exception) or isinstance(name, Exception):
+                    continue  # gone while it was read
+                item = Shown(parent, index, path, _role_name(role[0]), name[0] or "", depth)
+                children.setdefault(parent, []).append(item)
+                children[item] = []
+                level.append((item, path, depth))
+        ordered = []
+
+        def visit(parent):
+            for item in children[parent]:
+                ordered.append(item)
+                visit(item)
+
+        visit(None)
+        return ordered
+
+    def _bus(self):
+        if self._connection is None or self._connection.is_closed():
+            session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+            address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                        GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, self.call_timeout_ms,
+                                        None).unpack()[0]
+            self._connection = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+                None, None)
+        return self._connection
+
+    def _ask_all(self, bus_name, questions):
+        """The answers (unpacked tuples, or the error) to every question, sent together."""
+        answers = [None] * len(questions)
+        waiting = [len(questions)]
+        bus = self._bus()
+
+        def answered(connection, result, number):
+            try:
+                answers[number] = connection.call_finish(result).unpack()
+            except GLib.Error as error:
+                answers[number] = error
+            waiting[0] -= 1
+
+        for number, (path, interface, method, arguments) in enumerate(questions):
+            bus.call(bus_name, path, interface, method, arguments, None, Gio.DBusCallFlags.NONE, self.call_timeout_ms,
+                     None, answered, number)
+        context = GLib.MainContext.default()
+        while waiting[0]:
+            context.iteration(True)
+        return answers
+
+
+def _role_name(role):
+    # As the library names roles (a password field is "password text"; the toolkit says "text").
+    return Atspi.role_get_name(Atspi.Role(role))
+
+
+def _is_showing(words):
+    def has(state):
+        return state // 32 < len(words) and words[state // 32] >> (state % 32) & 1
+
+    return has(_SHOWING) and has(_VISIBLE)
