@@ -15,18 +15,25 @@ def _ask(bus, destination, path, method, *arguments):
     return asked.stdout if asked.returncode == 0 else None
 
 
-def ready():
-    """Whether the launcher holds its name (asked without starting one) and its bus's registry answers."""
+def problem():
+    """Why the bus is not ready yet, or None once the launcher holds its name (asked without starting
+    one) and its bus's registry answers."""
     owned = _ask("--session", "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                  "string:org.a11y.Bus")
     if owned is None or "boolean true" not in owned:
-        return False
+        return "the launcher does not hold its name on the session bus"
     reply = _ask("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
     if not reply or reply.count('"') < 2:
-        return False
+        return "the launcher gives no address: %r" % reply
     address = reply.split('"')[1]
-    return _ask("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                "org.freedesktop.DBus.Peer.Ping") is not None
+    if _ask("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+            "org.freedesktop.DBus.Peer.Ping") is None:
+        return "the registry does not answer on " + address
+    return None
+
+
+def ready():
+    return problem() is None
 
 
 def start(timeout_s=60):

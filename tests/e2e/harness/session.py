@@ -13,12 +13,16 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.request
 import zlib
 
 from .screen import PATIENCE_S, NotFound, Screen, eventually
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import accessibility_bus  # noqa: E402
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 # Installing an up-to-date build copies it; other cases may be installing beside this one.
@@ -305,32 +309,12 @@ def install_client(folder):
     return result.stdout.strip().splitlines()[-1]
 
 
-def _ask_bus(bus, destination, path, method, *arguments):
-    """A call with dbus-send, bounded; its printed reply, or None."""
-    asked = subprocess.run(["dbus-send", bus, "--print-reply", "--reply-timeout=5000", "--dest=" + destination, path,
-                            method, *arguments], capture_output=True, text=True, timeout=30)
-    return asked.stdout if asked.returncode == 0 else None
-
-
-def _has_owner(bus, name):
-    reply = _ask_bus(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                     "string:" + name)
-    return reply is not None and "boolean true" in reply
-
-
 def accessibility_bus_ready():
-    """Whether the accessibility bus is there and its registry answers. The launcher's name is asked
-    after without starting anything: the session bus would start a second launcher for a call to it. A
+    """True once the accessibility bus is there and its registry answers; else raises why not. A
     client that meets no registry at its start stays off the bus for good."""
-    if not _has_owner("--session", "org.a11y.Bus"):
-        raise AssertionError("the launcher does not hold its name on the session bus")
-    reply = _ask_bus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-    address = reply.split('"')[1] if reply and reply.count('"') >= 2 else None
-    if address is None:
-        raise AssertionError("the launcher gives no address: %r" % reply)
-    if _ask_bus("--bus=" + address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                "org.freedesktop.DBus.Peer.Ping") is None:
-        raise AssertionError("the registry does not answer on " + address)
+    reason = accessibility_bus.problem()
+    if reason:
+        raise AssertionError(reason)
     return True
 
 
