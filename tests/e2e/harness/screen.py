@@ -26,6 +26,8 @@ _TREE = Tree(BUS_CALL_TIMEOUT_MS)
 BUTTON_ROLES = {"push button", "toggle button", "check box", "radio button", "link", "list item", "menu item",
                 "page tab", "switch"}
 FIELD_ROLES = {"text", "password text", "entry", "editbar"}
+# A page sliding in and the one it covers show together for a moment, with controls of the same names.
+SAME_NAME_PATIENCE_S = 2
 
 
 class NotFound(AssertionError):
@@ -47,6 +49,21 @@ def eventually(what, probe, timeout=PATIENCE_S):
             detail = " (last error: %s)" % last_error if last_error else ""
             raise NotFound("timed out after %d s waiting for %s%s" % (timeout, what, detail))
         time.sleep(POLL_S)
+
+
+class OneOfTheName:
+    """Picks the match to act on among those of one name: a person acts on the one that stays once the
+    page that goes has gone. Where several still show after SAME_NAME_PATIENCE_S, the first."""
+
+    def __init__(self):
+        self.several_since = None
+
+    def __call__(self, matches):
+        if len(matches) <= 1:
+            return matches[0] if matches else None
+        if self.several_since is None:
+            self.several_since = time.monotonic()
+        return matches[0] if time.monotonic() - self.several_since >= SAME_NAME_PATIENCE_S else None
 
 
 class Item:
@@ -214,12 +231,16 @@ class Screen:
                 continue
         return found
 
-    def wait_for(self, name=None, roles=None, contains=None, timeout=PATIENCE_S):
-        """The first showing item matching, polled until the deadline."""
+    def wait_for(self, name=None, roles=None, contains=None, timeout=PATIENCE_S, alone=None):
+        """The first showing item matching, polled until the deadline; with `alone` (the default where a
+        name is given), the one left of its name (OneOfTheName)."""
         what = "%s%s%s" % (repr(name) if name is not None else "", " containing %r" % contains if contains else "",
                            " (%s)" % "/".join(sorted(roles)) if roles else "")
+        if alone is None:
+            alone = name is not None
+        pick = OneOfTheName() if alone else lambda found: next(iter(found), None)
         try:
-            return eventually(what, lambda: next(iter(self.find(name, roles, contains)), None), timeout)
+            return eventually(what, lambda: pick(self.find(name, roles, contains)), timeout)
         except NotFound as error:
             raise NotFound("%s; showing: %s" % (error, self.describe())) from None
 
@@ -234,10 +255,10 @@ class Screen:
 
     def press(self, name, timeout=PATIENCE_S):
         """Presses the showing control of that name once it is there, enabled and pressable."""
+        pick = OneOfTheName()
         try:
             item = eventually("%r to be pressable" % name,
-                              lambda: next((each for each in self.find(name, BUTTON_ROLES) if each.pressable), None),
-                              timeout)
+                              lambda: pick([each for each in self.find(name, BUTTON_ROLES) if each.pressable]), timeout)
         except NotFound as error:
             raise NotFound("%s; showing: %s" % (error, self.describe())) from None
         item.press()
@@ -283,8 +304,8 @@ class Screen:
     def type_into_password(self, text, timeout=PATIENCE_S):
         """Types into the screen's password field, found by its role: Qt leaves a password field's
         name empty on the bus."""
-        return self._type_into(self.wait_for(roles={"password text"}, timeout=timeout), "the password field",
-                               text, timeout, lambda field: len(field.text()) == len(text))
+        field = self.wait_for(roles={"password text"}, timeout=timeout, alone=True)
+        return self._type_into(field, "the password field", text, timeout, lambda field: len(field.text()) == len(text))
 
     def type_text(self, text):
         """Types text into whatever has the keyboard focus."""
