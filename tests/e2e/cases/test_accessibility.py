@@ -155,6 +155,16 @@ class PressInDialog(Press):
              if control.node.get_parent().get_role_name() == "dialog"), None))
 
 
+class SeeGone:
+    """What a person waits to see before going on: the controls of that key gone (a ticket shown closed)."""
+
+    def __init__(self, key):
+        self.key = key
+
+    def take(self, case, texts):
+        case.screen.wait_gone(texts(self.key), roles=BUTTON_ROLES)
+
+
 class TapTheVersion:
     """Seven taps on About's version, which opens the log viewer: a pointer's way in, kept from
     everyone else on purpose."""
@@ -461,8 +471,9 @@ SIGNED_IN_SCREENS = [
           ["closeAction"], leave=(Escape(), Back(), Back(), Back()), dialog=True, presses=[Closes("closeAction")]),
     # Once the open ticket is closed, a new one may be written.
     Visit("new ticket", SUPPORT_TICKETS + [PressContaining(OPEN_TICKET), Press("ticketDetailCloseTooltip"),
-                                           PressInDialog("ticketDetailCloseTooltip"), Back(), Back(),
-                                           Press("helpCenterContactUs")], ["ticketCreateTitleLabel"], leave=(Back(), Back())),
+                                           PressInDialog("ticketDetailCloseTooltip"), SeeGone("ticketDetailCloseTooltip"),
+                                           Back(), Back(), Press("helpCenterContactUs")], ["ticketCreateTitleLabel"],
+          leave=(Back(), Back())),
     Visit("plans", [PLANS], ["serverListTabVip", "serverListTabSvip"], leave=(),
           presses=[Opens(PressContaining("30"))]),
     Visit("payment methods", [PLANS, PressContaining("30")], ["paymentAlipay"], leave=(Escape(),), dialog=True,
