@@ -685,6 +685,8 @@ class ScreenWalk(ClientCase):
         if visit.named:
             eventually("%r (%s) on %s" % (texts(visit.named[0]), visit.named[0], visit.what),
                        lambda: self.screen.find(texts(visit.named[0]), BUTTON_ROLES | FIELD_ROLES), timeout=20)
+        elif visit.dialog:
+            eventually("a dialog or sheet for %s" % visit.what, self.dialogs, timeout=20)
 
     def visit(self, visit, texts, back_to):
         try:
