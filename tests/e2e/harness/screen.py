@@ -219,16 +219,13 @@ class Screen:
         """The showing items matching every criterion given (exact name, role set, name substring)."""
         found = []
         for item in self.items():
-            try:
-                if roles is not None and item.role not in roles:
-                    continue
-                if name is not None and item.name != name:
-                    continue
-                if contains is not None and contains not in item.name:
-                    continue
-                found.append(item)
-            except Exception:
+            if roles is not None and item.role not in roles:
                 continue
+            if name is not None and item.name != name:
+                continue
+            if contains is not None and contains not in item.name:
+                continue
+            found.append(item)
         return found
 
     def wait_for(self, name=None, roles=None, contains=None, timeout=PATIENCE_S, alone=None):
@@ -335,13 +332,7 @@ class Screen:
         return seen
 
     def describe(self):
-        listed = []
-        for item in self.items():
-            try:
-                if item.name:
-                    listed.append("%s %r" % (item.role, item.name))
-            except Exception:
-                continue
+        listed = ["%s %r" % (item.role, item.name) for item in self.items() if item.name]
         return "; ".join(listed) or "nothing"
 
 

@@ -18,11 +18,18 @@ _SHOWING, _VISIBLE = int(Atspi.StateType.SHOWING), int(Atspi.StateType.VISIBLE)
 
 class Shown:
     """One showing item as it was when read: where it sits (its parent, a Shown or None for the
-    application, and its index there), its object path, role, name and depth."""
+    application, and its index there), its object path, role and name, and its showing children."""
 
-    def __init__(self, parent, index, path, role, name, depth):
+    def __init__(self, parent, index, path, role, name):
         self.parent, self.index, self.path = parent, index, path
-        self.role, self.name, self.depth = role, name, depth
+        self.role, self.name = role, name
+        self.depth = parent.depth + 1 if parent else 0
+        self.children = []
+
+    def with_descendants(self):
+        yield self
+        for child in self.children:
+            yield from child.with_descendants()
 
 
 class Tree:
@@ -35,38 +42,29 @@ class Tree:
     def showing(self, application):
         """Every showing item below the application, depth first, as Shown."""
         bus_name = application.app.bus_name
-        children = {None: []}
-        level = [(None, application.path, -1)]
+        top = []
+        level = [(None, application.path)]
         while level:
-            listed = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetChildren", None) for _, path, _ in level])
+            listed = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetChildren", None) for _, path in level])
             candidates = []
-            for (parent, _, depth), answer in zip(level, listed):
+            for (parent, _), answer in zip(level, listed):
                 if not isinstance(answer, Exception):
-                    candidates += [(parent, index, path, depth + 1) for index, (_, path) in enumerate(answer[0])]
-            states = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetState", None) for _, _, path, _ in candidates])
+                    candidates += [(parent, index, path) for index, (_, path) in enumerate(answer[0])]
+            states = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetState", None) for _, _, path in candidates])
             shown = [candidate for candidate, state in zip(candidates, states)
                      if not isinstance(state, Exception) and _is_showing(state[0])]
-            details = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetRole", None) for _, _, path, _ in shown]
+            details = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetRole", None) for _, _, path in shown]
                                     + [(path, PROPERTIES, "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))
-                                       for _, _, path, _ in shown])
+                                       for _, _, path in shown])
             level = []
-            for number, (parent, index, path, depth) in enumerate(shown):
+            for number, (parent, index, path) in enumerate(shown):
                 role, name = details[number], details[len(shown) + number]
                 if isinstance(role, Exception) or isinstance(name, Exception):
                     continue  # gone while it was read
-                item = Shown(parent, index, path, _role_name(role[0]), name[0] or "", depth)
-                children.setdefault(parent, []).append(item)
-                children[item] = []
-                level.append((item, path, depth))
-        ordered = []
-
-        def visit(parent):
-            for item in children[parent]:
-                ordered.append(item)
-                visit(item)
-
-        visit(None)
-        return ordered
+                item = Shown(parent, index, path, _role_name(role[0]), name[0] or "")
+                (parent.children if parent else top).append(item)
+                level.append((item, path))
+        return [item for each in top for item in each.with_descendants()]
 
     def _bus(self):
         if self._connection is None or self._connection.is_closed():
