@@ -70,9 +70,9 @@ class Item:
     """One showing item of the window: its role and name as the window was read, the rest asked of the
     client when asked for here."""
 
-    def __init__(self, shown, parent_node):
+    def __init__(self, shown, application):
         self._shown = shown
-        self._parent_node = parent_node
+        self._application = application
         self._node = None
 
     @property
@@ -89,15 +89,13 @@ class Item:
 
     @property
     def node(self):
-        """The item as the accessibility library holds it, found again where it was read."""
+        """The item as the accessibility library holds it, found by its path where it stands now."""
         if self._node is None:
-            parent = self._parent_node()
-            node = parent.get_child_at_index(self._shown.index)
+            route = _TREE.route(self._application, self._shown.path)
+            node = self._application if route is not None else None
+            for index in route or ():
+                node = node.get_child_at_index(index) if node is not None else None
             if node is None or node.path != self._shown.path:
-                # Items came or went before it since: looked for by its path among the parent's children.
-                node = next((child for child in map(parent.get_child_at_index, range(parent.get_child_count()))
-                             if child is not None and child.path == self._shown.path), None)
-            if node is None:
                 raise NotFound("%s %r went away" % (self.role, self.name))
             self._node = node
         return self._node
@@ -209,11 +207,7 @@ class Screen:
         application = self.application()
         if application is None:
             return []
-        items = {}
-        for shown in _TREE.showing(application):
-            parent = items.get(shown.parent)
-            items[shown] = Item(shown, (lambda parent=parent: parent.node) if parent else (lambda: application))
-        return list(items.values())
+        return [Item(shown, application) for shown in _TREE.showing(application)]
 
     def find(self, name=None, roles=None, contains=None):
         """The showing items matching every criterion given (exact name, role set, name substring)."""

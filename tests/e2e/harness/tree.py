@@ -13,15 +13,17 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+# The parent of an item taken out of the tree.
+NO_OBJECT = "/org/a11y/atspi/null"
 _SHOWING, _VISIBLE = int(Atspi.StateType.SHOWING), int(Atspi.StateType.VISIBLE)
 
 
 class Shown:
-    """One showing item as it was when read: where it sits (its parent, a Shown or None for the
-    application, and its index there), its object path, role and name, and its showing children."""
+    """One showing item as it was when read: its parent (a Shown, or None below the application), its
+    object path, role and name, and its showing children."""
 
-    def __init__(self, parent, index, path, role, name):
-        self.parent, self.index, self.path = parent, index, path
+    def __init__(self, parent, path, role, name):
+        self.parent, self.path = parent, path
         self.role, self.name = role, name
         self.depth = parent.depth + 1 if parent else 0
         self.children = []
@@ -49,22 +51,37 @@ class Tree:
             candidates = []
             for (parent, _), answer in zip(level, listed):
                 if not isinstance(answer, Exception):
-                    candidates += [(parent, index, path) for index, (_, path) in enumerate(answer[0])]
-            states = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetState", None) for _, _, path in candidates])
+                    candidates += [(parent, path) for _, path in answer[0]]
+            states = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetState", None) for _, path in candidates])
             shown = [candidate for candidate, state in zip(candidates, states)
                      if not isinstance(state, Exception) and _is_showing(state[0])]
-            details = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetRole", None) for _, _, path in shown]
-                                    + [(path, PROPERTIES, "Get", GLib.Variant("(ss)", (ACCESSIBLE, "Name")))
-                                       for _, _, path in shown])
+            details = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetRole", None) for _, path in shown]
+                                    + [(path, PROPERTIES, "Get", _property("Name")) for _, path in shown])
             level = []
-            for number, (parent, index, path) in enumerate(shown):
+            for number, (parent, path) in enumerate(shown):
                 role, name = details[number], details[len(shown) + number]
                 if isinstance(role, Exception) or isinstance(name, Exception):
                     continue  # gone while it was read
-                item = Shown(parent, index, path, _role_name(role[0]), name[0] or "")
+                item = Shown(parent, path, _role_name(role[0]), name[0] or "")
                 (parent.children if parent else top).append(item)
                 level.append((item, path))
         return [item for each in top for item in each.with_descendants()]
+
+    def route(self, application, path):
+        """The child indexes from the application down to the object at path as the tree stands now
+        (items come, go and move between reads); None once it has left the tree."""
+        bus_name = application.app.bus_name
+        indexes = []
+        while path != application.path:
+            index, parent = self._ask_all(bus_name, [(path, ACCESSIBLE, "GetIndexInParent", None),
+                                                     (path, PROPERTIES, "Get", _property("Parent"))])
+            if isinstance(index, Exception) or isinstance(parent, Exception) or index[0] < 0:
+                return None
+            indexes.append(index[0])
+            path = parent[0][1]
+            if path == NO_OBJECT:
+                return None
+        return indexes[::-1]
 
     def _bus(self):
         if self._connection is None or self._connection.is_closed():
@@ -97,6 +114,10 @@ class Tree:
         while waiting[0]:
             context.iteration(True)
         return answers
+
+
+def _property(name):
+    return GLib.Variant("(ss)", (ACCESSIBLE, name))
 
 
 def _role_name(role):
