@@ -23,11 +23,13 @@ Item {
         viewHeight: root.height
     }
 
-    // The sea fills the picture wherever the world does not reach.
+    // The sea fills the picture wherever the world does not reach. Until the first picture comes
+    // there is nothing to show: the start's first frame draws no map at all.
     WorldMapPicture {
         id: picture
         objectName: "worldMapPicture"
         anchors.fill: parent
+        visible: hasPicture
         fillColor: mapModel.backgroundColor
         source: mapModel.mapSource
         viewScale: mapModel.viewScale

@@ -32,8 +32,10 @@ void WorldMapPicture::setSource(const QString &source)
 {
     if (m_source == source)
         return;
-    m_source = source;
-    m_world = QImage();
+    changePictures([&] {
+        m_source = source;
+        m_world = QImage();
+    });
     if (!m_source.isEmpty())
         WorldMapPictures::wholeWorld(m_source, this, [this, source](const QImage &world) { takeWholeWorld(source, world); });
     emit sourceChanged();
@@ -44,8 +46,22 @@ void WorldMapPicture::takeWholeWorld(const QString &source, const QImage &world)
 {
     if (source != m_source)
         return;
-    m_world = world;
+    changePictures([&] { m_world = world; });
     update();
+}
+
+bool WorldMapPicture::hasPicture() const
+{
+    return !m_world.isNull() || (!m_detail.isNull() && m_detailSource == m_source);
+}
+
+template <typename Change>
+void WorldMapPicture::changePictures(Change change)
+{
+    const bool had = hasPicture();
+    change();
+    if (hasPicture() != had)
+        emit hasPictureChanged();
 }
 
 void WorldMapPicture::setViewScale(qreal scale)
@@ -110,10 +126,12 @@ void WorldMapPicture::redrawSharp()
         // A view that moved meanwhile asks again once it rests.
         if (request != m_sharpRequest || detail.isNull())
             return;
-        m_detail = detail;
-        m_detailView = view;
-        m_detailSize = size;
-        m_detailSource = source;
+        changePictures([&] {
+            m_detail = detail;
+            m_detailView = view;
+            m_detailSize = size;
+            m_detailSource = source;
+        });
         setSharp(view == m_view && size == this->size() && source == m_source);
         update();
     });

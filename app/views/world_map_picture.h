@@ -18,7 +18,8 @@ void paintWorldMapScaled(QPainter &painter, const QImage &world, const WorldMapV
 // far longer than a frame, so it happens on a worker thread: a moving view draws the cached pictures
 // scaled (the whole world first, so the view never shows a gap); once the view has rested for a
 // moment it is redrawn sharp. It is opaque: the fill colour (the sea) shows wherever no picture
-// reaches, also until the whole world first comes.
+// reaches. Until a first picture comes it has nothing worth drawing (`hasPicture`): its owner keeps
+// it hidden, so a start does not fill and upload a window-wide texture of sea.
 class WorldMapPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +28,7 @@ class WorldMapPicture : public QQuickPaintedItem {
     Q_PROPERTY(qreal viewX READ viewX WRITE setViewX NOTIFY viewChanged)
     Q_PROPERTY(qreal viewY READ viewY WRITE setViewY NOTIFY viewChanged)
     Q_PROPERTY(bool sharp READ sharp NOTIFY sharpChanged)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY hasPictureChanged)
 
 public:
     static constexpr int settleMs = 150;
@@ -43,6 +45,8 @@ public:
     void setViewY(qreal y);
     // The view on screen was drawn from the SVG itself, not from a scaled copy.
     bool sharp() const { return m_sharp; }
+    // A picture of the current source, whole world or sharp view, has come.
+    bool hasPicture() const;
 
     void paint(QPainter *painter) override;
 
@@ -50,6 +54,7 @@ signals:
     void sourceChanged();
     void viewChanged();
     void sharpChanged();
+    void hasPictureChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -59,6 +64,9 @@ private:
     void redrawSharp();
     void setSharp(bool sharp);
     void takeWholeWorld(const QString &source, const QImage &world);
+    // Runs `change` on the pictures and signals when that changed `hasPicture`.
+    template <typename Change>
+    void changePictures(Change change);
 
     QString m_source;
     QImage m_world;
