@@ -27,7 +27,7 @@ class BoxShadow : public QQuickItem {
 public:
     explicit BoxShadow(QQuickItem *parent = nullptr);
 
-    // The blurred shadow for an item of `size` pixels.
+    // The blurred shadow for an item of `size` pixels, at half that resolution.
     QImage renderShadow(const QSize &size) const;
     // The parts of a `size` item the shadow is drawn in: all of it less what an opaque rounded
     // rectangle at `covered` with corners of `radius` hides (less one pixel at its edges, which it
