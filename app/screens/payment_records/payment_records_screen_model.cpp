@@ -66,6 +66,9 @@ PaymentRecordsScreenModel::PaymentRecordsScreenModel(QObject *parent) : ScreenVi
 
 void PaymentRecordsScreenModel::started()
 {
+    // The list outlives the page while anything still listens (a page on its way out): the page that
+    // opens shows the orders as they stand now, a payment made on the phone meanwhile among them.
+    container().invalidate(myOrdersProvider);
     m_subscription = container().listen(
         myOrdersProvider,
         [this](const auto &, const AsyncValue<QList<PaymentRecord>> &next) {
