@@ -740,8 +740,8 @@ class ScreenWalk(ClientCase):
 
     def give_the_keyboard(self):
         """Keys go to the window that has the keyboard, which a click on a plain text gives it."""
-        for tab in self.screen.find(self.texts("shellHome"), {"page tab"}):
-            tab.press()
+        if self.screen.find(self.texts("shellHome"), {"page tab"}):
+            self.screen.press(self.texts("shellHome"))
             self.screen.wait_for(self.texts("homeConnectedTime")).click()
             return
         self.screen.wait_for(roles={"heading"}).click()

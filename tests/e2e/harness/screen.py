@@ -89,16 +89,40 @@ class Item:
 
     @property
     def node(self):
-        """The item as the accessibility library holds it, found by its path where it stands now."""
+        """The item as the accessibility library holds it, found by its path where it stands now; or, once
+        that object has gone, the one item of its role and name showing in its place, as a person sees
+        the page's text made again as the same control."""
         if self._node is None:
-            route = _TREE.route(self._application, self._shown.path)
-            node = self._application if route is not None else None
-            for index in route or ():
-                node = node.get_child_at_index(index) if node is not None else None
-            if node is None or node.path != self._shown.path:
-                raise NotFound("%s %r went away" % (self.role, self.name))
+            node = self._at(self._shown.path)
+            if node is None:
+                node = self._in_its_place()
             self._node = node
         return self._node
+
+    def _at(self, path):
+        route = _TREE.route(self._application, path)
+        node = self._application if route is not None else None
+        for index in route or ():
+            node = node.get_child_at_index(index) if node is not None else None
+        return node if node is not None and node.path == path else None
+
+    def _in_its_place(self):
+        like = [shown for shown in _TREE.showing(self._application)
+                if shown.role == self.role and shown.name == self.name]
+        node = self._at(like[0].path) if len(like) == 1 else None
+        if node is None:
+            raise NotFound("%s %r went away" % (self.role, self.name))
+        self._shown = like[0]
+        return node
+
+    def _component(self):
+        """The item's place on the screen; an object that died since it was found is looked for again at
+        the next call."""
+        component = self.node.get_component_iface()
+        if component is None:
+            self._node = None
+            raise NotFound("%s %r went away" % (self.role, self.name))
+        return component
 
     @property
     def description(self):
@@ -133,7 +157,7 @@ class Item:
         return self.name
 
     def centre(self):
-        extents = self.node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        extents = self._component().get_extents(Atspi.CoordType.SCREEN)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
     def press(self):
