@@ -180,12 +180,13 @@ QImage BoxShadow::renderShadow(const QSize &size) const
     // A shadow has no sharp edge: at half the resolution, stretched with linear filtering, it looks the
     // same and its blur and texture cost a quarter.
     const QSize pictureSize((size.width() + 1) / 2, (size.height() + 1) / 2);
-    const qreal scale = qreal(pictureSize.width()) / size.width();
+    const qreal scaleX = qreal(pictureSize.width()) / size.width();
+    const qreal scaleY = qreal(pictureSize.height()) / size.height();
     QImage mask(pictureSize, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
-        p.scale(scale, qreal(pictureSize.height()) / size.height());
+        p.scale(scaleX, scaleY);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -196,7 +197,7 @@ QImage BoxShadow::renderShadow(const QSize &size) const
 
     // Three box passes approximate a Gaussian. A blur radius r has the sigma r / sqrt(3) + 0.5, and three
     // boxes of half-width h have the variance (4h^2 + 4h) / 4.
-    const double sigma = m_blur * scale / std::sqrt(3.0) + 0.5;
+    const double sigma = m_blur * scaleX / std::sqrt(3.0) + 0.5;
     const int halfWidth = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
     std::vector<int> scratch;
     for (int pass = 0; pass < 3; ++pass) {
