@@ -89,9 +89,9 @@ class Item:
 
     @property
     def node(self):
-        """The item as the accessibility library holds it, found by its path where it stands now; or, once
-        that object has gone, the one item of its role and name showing in its place, as a person sees
-        the page's text made again as the same control."""
+        """The item as the accessibility library holds it, found by its path where it stands now; once that
+        object has gone, the one showing item of its role and name, which a person takes for the same
+        control."""
         if self._node is None:
             node = self._at(self._shown.path)
             if node is None:
