@@ -627,6 +627,8 @@ class ScreenWalk(ClientCase):
         if way == ACTION:
             item.press()
             return
+        # A dialog still opening gives the focus to its own first field once it stands: the key would go there.
+        item.settled_centre()
         component = item.node.get_component_iface()
         if component is None or not component.grab_focus():
             raise NotFound("%r does not take the keyboard focus" % item)
