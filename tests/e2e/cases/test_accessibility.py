@@ -629,8 +629,7 @@ class ScreenWalk(ClientCase):
             return
         # A dialog still opening gives the focus to its own first field once it stands: the key would go there.
         item.settled_centre()
-        component = item.node.get_component_iface()
-        if component is None or not component.grab_focus():
+        if not item.grab_focus():
             raise NotFound("%r does not take the keyboard focus" % item)
         eventually("%r to have the keyboard focus" % item, lambda: item.states().contains(Atspi.StateType.FOCUSED),
                    timeout=10)

@@ -169,7 +169,7 @@ class FullScreenMap(ClientCase):
         smallest scale that covers the page, centred on the person's pin within the map's edges. The map
         fills the page; the close button sits 12 from its right edge and 8 below its top."""
         extents = self.screen.window_extents()
-        button = close_button.node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        button = close_button.extents()
         right, top = button.x + button.width + 12, button.y - 8
         left = extents.x
         width, height = right - left, extents.y + extents.height - top

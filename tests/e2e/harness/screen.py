@@ -156,8 +156,12 @@ class Item:
             return interface.get_text(0, interface.get_character_count())
         return self.name
 
+    def extents(self):
+        """Where the item is on the screen: x, y, width and height."""
+        return self._component().get_extents(Atspi.CoordType.SCREEN)
+
     def centre(self):
-        extents = self._component().get_extents(Atspi.CoordType.SCREEN)
+        extents = self.extents()
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
     def press(self):
@@ -188,9 +192,13 @@ class Item:
         x, y = self.settled_centre()
         Atspi.generate_mouse_event(x, y, "b1c")
 
-    def focus(self):
+    def grab_focus(self):
+        """Gives the item the keyboard focus as a screen reader does; False where it does not take it."""
         component = self.node.get_component_iface()
-        if component is None or not component.grab_focus():
+        return component is not None and component.grab_focus()
+
+    def focus(self):
+        if not self.grab_focus():
             self.click()
 
     def __repr__(self):
